@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Conversion speed and memory of velinxcmd against the usual command-line tools,
+# all run here in one go on the same files.
+#
+#   bash bench/convert.sh [BUILD_DIR] [RUNS] [FILE...]
+#
+# Needs: dcraw, libraw-bin (dcraw_emu), libjpeg-turbo-progs (cjpeg, djpeg), imagemagick, time.
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+runs="${2:-5}"
+shift $(( $# > 2 ? 2 : $# ))
+files=("$@")
+[ ${#files[@]} -gt 0 ] || files=(/usr/share/doc/rawtran/IMG_5952.CR2)
+velinx="$build/velinxcmd"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/out" "$work/magick"
+
+# ImageMagick 6 hands RAW to a missing helper; point its decoder at dcraw instead.
+cat > "$work/magick/delegates.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<delegatemap>
+  <delegate decode="dng:decode" command="&quot;dcraw&quot; -c -w &quot;%i&quot; &gt; &quot;%u.ppm&quot;"/>
+</delegatemap>
+XML
+export MAGICK_CONFIGURE_PATH="$work/magick"
+
+# Prints "median_seconds peak_rss_kib" for a shell command run $runs times.
+measure() {
+  local cmd="$1" times=() rss=0 t r
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -f '%e %M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
+    read -r t r < "$work/time"
+    times+=("$t")
+    (( r > rss )) && rss=$r
+  done
+  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")" "$rss"
+}
+
+printf '%-12s %-28s %-22s %6s %9s %7s %9s\n' tool mode file MP median_s ratio peak_MiB
+for f in "${files[@]}"; do
+  name="$(basename "$f")"
+  mp="$(dcraw -i -v "$f" 2>/dev/null | awk -F': ' '/^Image size/ {split($2, a, " x "); printf "%.1f", a[1]*a[2]/1e6}')"
+  declare -A rows=()
+  run() {  # label mode command [reference-label]
+    read -r t r < <(measure "$3")
+    rows["$1|$2"]="$t $r"
+  }
+  run velinxcmd "preview (default)" "'$velinx' -q -i '$f' -o '$work/out'"
+  run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
+  run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
+  run velinxcmd "frame" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --fr-solid-left=40 --fr-solid-right=40 --fr-solid-top=40 --fr-solid-bottom=40 --fr-solid-left-color=FF0000"
+  run velinxcmd "text watermark" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 '--wm-text=(c) bench %yyyy%' --wm-font-size=48 --wm-text-antialiasing"
+  run velinxcmd "resize 1920 BICUBIC" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio"
+  run velinxcmd "resize 1920 LANCZOS" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio --resize-algorithm=LANCZOS"
+  run velinxcmd "resize 1920 BOX" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio --resize-algorithm=BOX"
+  run velinxcmd "rotate 90" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --rotation=90"
+  run velinxcmd "rotate 33" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --rotation=33"
+  run dcraw "-e + djpeg|cjpeg q95 444" "dcraw -e -c '$f' | djpeg | cjpeg -quality 95 -sample 1x1 > '$work/a.jpg'"
+  run dcraw "-e (extract only)" "dcraw -e -c '$f' > '$work/a.jpg'"
+  run dcraw "-w | cjpeg q95 444" "dcraw -c -w '$f' | cjpeg -quality 95 -sample 1x1 > '$work/b.jpg'"
+  run dcraw "-h -w | cjpeg q95 444" "dcraw -h -c -w '$f' | cjpeg -quality 95 -sample 1x1 > '$work/c.jpg'"
+  run dcraw_emu "-w | cjpeg q95 444" "dcraw_emu -w -Z - '$f' | cjpeg -quality 95 -sample 1x1 > '$work/d.jpg'"
+  run dcraw_emu "-h -w | cjpeg q95 444" "dcraw_emu -h -w -Z - '$f' | cjpeg -quality 95 -sample 1x1 > '$work/e.jpg'"
+  run convert "dng:decode -> jpg" "/usr/bin/convert 'dng:$f' -quality 95 '$work/f.jpg'"
+
+  ref() { echo "${rows[$1]}" | cut -d' ' -f1; }
+  ratio_of() {  # our row, peer row
+    awk -v a="$(ref "$1")" -v b="$(ref "$2")" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
+  }
+  for key in "velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)" \
+             "velinxcmd|frame" "velinxcmd|text watermark" "velinxcmd|resize 1920 BICUBIC" \
+             "velinxcmd|resize 1920 LANCZOS" "velinxcmd|resize 1920 BOX" "velinxcmd|rotate 90" "velinxcmd|rotate 33" \
+             "dcraw|-e + djpeg|cjpeg q95 444" "dcraw|-e (extract only)" "dcraw|-w | cjpeg q95 444" \
+             "dcraw|-h -w | cjpeg q95 444" "dcraw_emu|-w | cjpeg q95 444" "dcraw_emu|-h -w | cjpeg q95 444" \
+             "convert|dng:decode -> jpg"; do
+    read -r t r <<< "${rows[$key]}"
+    ours="$(ref "velinxcmd|full decode (24)")"
+    printf '%-12s %-28s %-22s %6s %9s %7s %9.1f\n' "${key%%|*}" "${key#*|}" "$name" "$mp" "$t" \
+      "$(awk -v a="$t" -v b="$ours" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')" "$(awk -v r="$r" 'BEGIN { print r / 1024 }')"
+  done
+  echo "targets on $name:"
+  echo "  full decode / (dcraw_emu + cjpeg):        $(ratio_of "velinxcmd|full decode (24)" "dcraw_emu|-w | cjpeg q95 444") (at most 1.2)"
+  echo "  preview / (dcraw -e + re-encode q95 444): $(ratio_of "velinxcmd|preview (default)" "dcraw|-e + djpeg|cjpeg q95 444") (at most 1.2)"
+  rss_ours="$(echo "${rows["velinxcmd|full decode (24)"]}" | cut -d' ' -f2)"
+  rss_emu="$(echo "${rows["dcraw_emu|-w | cjpeg q95 444"]}" | cut -d' ' -f2)"
+  echo "  peak memory / dcraw_emu's:                $(awk -v a="$rss_ours" -v b="$rss_emu" 'BEGIN { printf "%.2f", a / b }') (at most 1.3)"
+  unset rows
+done
+echo "(ratio column: the row's time / velinxcmd full decode time)"

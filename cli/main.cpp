@@ -1,0 +1,12 @@
+// velinxcmd: a command-line converter that opens its window when started without an input file.
+#include <string>
+#include <vector>
+
+#include "cli/driver.h"
+#include "cli/graphical.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> params(argv + 1, argv + argc);
+  if (auto code = rv::RunCommandLine(argv[0], params)) return *code;
+  return rv::RunGraphical();
+}

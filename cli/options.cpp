@@ -1,0 +1,217 @@
+// Part 2.2: the command-line option parser and the profile files.
+#include "cli/options.h"
+
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+
+#include "formats/keywords.h"
+
+namespace rv {
+namespace {
+
+// The options that set no Settings field. The field options are the .option column of the
+// settings table (settings_fields.h) and are not repeated here.
+enum class JobAction : uint8_t { Input, Output, Conversion, Profile, Debug, Quiet, Pause };
+
+struct JobOption {
+  const char* shortName;  // nullptr when the option has only the long form
+  const char* longName;
+  JobAction action;
+};
+
+constexpr JobOption kJobOptions[] = {
+    {"-I", "--INPUT", JobAction::Input},
+    {"-O", "--OUTPUT", JobAction::Output},
+    {"-C", "--CONVERSION", JobAction::Conversion},
+    {nullptr, "--PROFILE", JobAction::Profile},
+    {"-D", "--DEBUG", JobAction::Debug},
+    {"-Q", "--QUIET", JobAction::Quiet},
+    {"-P", "--PAUSE", JobAction::Pause},
+};
+
+// Keys a profile accepts in place of a field option.
+struct ProfileAlias {
+  const char* key;
+  const char* option;
+};
+constexpr ProfileAlias kProfileAliases[] = {
+    {"--WM-SOLID-OPACITY", "--FR-SOLID-OPACITY"},
+};
+
+std::string_view TrimSpaces(std::string_view t) {
+  const std::size_t b = t.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+bool StartsWith(std::string_view t, std::string_view prefix) { return t.substr(0, prefix.size()) == prefix; }
+
+const JobOption* FindJobOption(std::string_view name) {
+  for (const JobOption& o : kJobOptions)
+    if ((o.shortName && name == o.shortName) || name == o.longName) return &o;
+  return nullptr;
+}
+
+void SetInteger(Settings& s, const FieldRow& row, int32_t value) {
+  std::visit(
+      [&](auto member) {
+        auto& field = s.*member;
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, std::string>) field = std::to_string(value);
+        else field = static_cast<T>(value);  // 8-bit fields keep the low 8 bits
+      },
+      row.member);
+}
+
+// Stores value in the field of row by the option's kind, then turns the row's switch on.
+void ApplyField(Settings& s, const FieldRow& row, std::string_view value) {
+  if (row.kind == OptKind::Flag) SetInteger(s, row, row.value);
+  else if (row.type == FieldType::TXT) s.*std::get<std::string Settings::*>(row.member) = std::string(value);
+  else if (row.type == FieldType::F32) s.*std::get<float Settings::*>(row.member) = ReadFloat(value);
+  else if (row.family >= 0) SetInteger(s, row, KeywordToCode(row.family, TrimSpaces(value)));
+  else SetInteger(s, row, ReadLenientInt(value));
+  if (row.sw) s.*row.sw = row.swValue;
+}
+
+bool IsFilenameMask(const FieldRow& row) {
+  const auto* member = std::get_if<std::string Settings::*>(&row.member);
+  return member && *member == &Settings::FilenameMask;
+}
+
+}  // namespace
+
+int32_t ReadLenientInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint32_t base = 10;
+  if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
+  uint32_t value = 0;  // wraps like a 32-bit register
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    uint32_t digit;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+    else break;
+    if (digit >= base) break;
+    value = value * base + digit;
+  }
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+std::string OptionName(std::string_view param) {
+  const std::string_view t = TrimSpaces(param);
+  if (!StartsWith(t, "-")) return {};
+  if (StartsWith(t, "--")) return AsciiUpper(t.substr(0, t.find('=')));
+  return AsciiUpper(t);
+}
+
+std::string OptionValue(std::string_view param) {
+  const std::string_view t = TrimSpaces(param);
+  if (StartsWith(t, "--")) {
+    const std::size_t eq = t.find('=');
+    if (eq != std::string_view::npos) return std::string(t.substr(eq + 1));
+  }
+  return std::string(t);
+}
+
+const FieldRow* FindOptionField(std::string_view name) {
+  static const std::unordered_map<std::string, const FieldRow*> byOption = [] {
+    std::unordered_map<std::string, const FieldRow*> map;
+    for (const FieldRow& row : SettingsTable())
+      if (row.option) map.emplace(AsciiUpper(row.option), &row);
+    return map;
+  }();
+  const auto it = byOption.find(std::string(name));
+  return it == byOption.end() ? nullptr : it->second;
+}
+
+std::string ParseOptions(const std::vector<std::string>& params, Settings& s, ConversionJob& job,
+                         RunFlags& flags) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::string name = OptionName(params[i]);
+    if (name.empty()) continue;
+
+    if (const JobOption* option = FindJobOption(name)) {
+      switch (option->action) {
+        case JobAction::Input:
+        case JobAction::Output:
+        case JobAction::Conversion: {
+          // The short form takes the next parameter as its value.
+          if (!StartsWith(TrimSpaces(params[i]), "--")) ++i;
+          const std::string value = i < params.size() ? OptionValue(params[i]) : std::string();
+          if (value.empty() || value.front() == '-') return kErrorParameterCount;
+          if (option->action == JobAction::Input) {
+            job.InputFolder = value;
+            job.CommandLineRun = 1;
+          } else if (option->action == JobAction::Output) {
+            job.OutputFolder = value;
+          } else {
+            job.OutputExtension = value;
+          }
+          break;
+        }
+        case JobAction::Profile: {
+          const std::string value = OptionValue(params[i]);
+          if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
+          if (!LoadProfile(value, s)) return kErrorProfile;
+          break;
+        }
+        case JobAction::Debug: job.LogMode = "DEBUG"; break;
+        case JobAction::Quiet: flags.quiet = true; break;
+        case JobAction::Pause: flags.pause = true; break;
+      }
+      continue;
+    }
+
+    // Unknown names (bare file names, misspelt options, "-h" past the first place) are skipped.
+    const FieldRow* row = FindOptionField(name);
+    if (!row) continue;
+    if (row->kind == OptKind::Flag) {
+      ApplyField(s, *row, {});  // anything after "=" is ignored
+      continue;
+    }
+    // Value options exist only as --name=value; without "=" the value is the parameter itself.
+    const std::string value = OptionValue(params[i]);
+    if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
+    ApplyField(s, *row, value);
+  }
+  return {};
+}
+
+void ApplyProfile(const IniDocument& doc, Settings& s) {
+  const IniGroup* group = doc.FindGroup("CLI");
+  if (!group) return;
+  for (const IniEntry& entry : group->entries) {  // file order, first occurrence of each key
+    std::string key = AsciiUpper(entry.key);
+    for (const ProfileAlias& alias : kProfileAliases)
+      if (key == alias.key) key = alias.option;
+    // Only field options: input, output, conversion, profile, debug, quiet and pause are not
+    // accepted in a profile.
+    const FieldRow* row = FindOptionField(key);
+    if (!row) continue;
+    if (row->type != FieldType::TXT) {
+      ApplyField(s, *row, entry.value);  // no emptiness test: an empty number reads as 0
+      continue;
+    }
+    std::string text = TextValue(entry.value);
+    if (IsFilenameMask(*row)) {  // quotes keep blanks at either end of a mask
+      if (!text.empty() && text.front() == '"') text.erase(0, 1);
+      if (!text.empty() && text.back() == '"') text.pop_back();
+    }
+    ApplyField(s, *row, text);
+  }
+}
+
+bool LoadProfile(const std::string& path, Settings& s) {
+  if (path.empty()) return false;
+  IniDocument doc;
+  if (!ReadIniFile(path, doc)) return false;
+  ApplyProfile(doc, s);
+  return true;
+}
+
+}  // namespace rv

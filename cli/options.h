@@ -1,0 +1,49 @@
+#pragma once
+// Part 2.2: the command-line option parser and the profile files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/job.h"
+#include "settings/ini_reader.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+// The two run flags of the command-line driver (Part 2.3).
+struct RunFlags {
+  bool quiet = false;
+  bool pause = false;
+};
+
+inline constexpr const char* kErrorParameterCount = "Incorrect number of parameters";
+inline constexpr const char* kErrorProfile = "Invalid profile file";
+
+// Integer values of options, read leniently: leading blanks and tabs, an optional sign, then
+// "$" and hexadecimal digits, "%" and binary digits, or decimal digits, up to the first other
+// character; no digits gives 0. Truncated to 32 bits (wrapping, never undefined).
+int32_t ReadLenientInt(std::string_view text);
+
+// Name part of a parameter: blanks trimmed; "" unless it starts with "-"; for "--" the text
+// before the first "=", a single "-" taken whole; upper case (ASCII).
+std::string OptionName(std::string_view param);
+// Value part: blanks trimmed; after the first "=" of a "--" parameter that has one, otherwise
+// the whole text.
+std::string OptionValue(std::string_view param);
+
+// The field whose option is name (upper case, "--" included), nullptr when none.
+const FieldRow* FindOptionField(std::string_view name);
+
+// Applies the parameters to s, job and flags in order; returns "" or the first error text
+// (kErrorParameterCount, kErrorProfile). Fields set before an error keep their values.
+std::string ParseOptions(const std::vector<std::string>& params, Settings& s, ConversionJob& job,
+                         RunFlags& flags);
+
+// Applies the [CLI] group of the profile file at path to s. False when the path is empty or
+// the file cannot be read; a file without [CLI] changes nothing and succeeds.
+bool LoadProfile(const std::string& path, Settings& s);
+// The same for a document already read.
+void ApplyProfile(const IniDocument& doc, Settings& s);
+
+}  // namespace rv

@@ -1,0 +1,75 @@
+#pragma once
+// The conversion in progress, what the worker reports, and the queued files.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace rv {
+
+struct ConversionJob {
+  std::string ProgramFolder;  // ends with "/"
+  std::string InputFile;
+  std::string InputFolder;
+  std::string SubFolder;      // empty or ends with "/"
+  std::string OutputFile;
+  std::string OutputFolder;   // ends with "/"
+  int32_t RandomNumber = 0;
+  int32_t FileNumber = 1;
+  std::string InputType;
+  int32_t SourceBpp = 0;
+  int32_t OutputFif = 0;
+  std::string OutputExtension;
+  int32_t OutputBpp = 0;
+  int32_t SaveFlags = 0;
+  int8_t AutoBpp = 0;
+  int32_t InterfaceRefresh = 0;
+  int8_t CommandLineRun = 0;
+  std::string LogMode;
+  int32_t ResultWidth = 0;
+  int32_t ResultHeight = 0;
+  int32_t FrameNumber = 0;
+  std::string CustomFromExtension;
+  std::string CustomToExtension;
+  int8_t PreferencesTab = 0;
+};
+
+struct ConversionProgress {
+  int32_t CurrentIndex = 0;
+  std::string CurrentFile;
+  int64_t LastDuration = 0;
+  int32_t ConvertedCount = 0;
+  std::atomic<int8_t> KeepRunning{1};  // read by the worker without the lock, once per file
+};
+
+struct QueuedFile {
+  int32_t Queued = 1;
+  std::string SubFolder;
+};
+using InputFileList = std::map<std::string, QueuedFile>;
+
+extern ConversionJob gJob;
+extern ConversionProgress gProgress;
+extern InputFileList gInputFiles;
+extern std::mutex gWorkerMutex;
+
+// A uniform draw from 1 to 99999.
+int32_t DrawRandomNumber();
+// The folder of the running executable, ending with "/".
+std::string ExecutableFolder();
+
+// Empties the job (LogMode, ResultWidth/Height,
+// FrameNumber and the custom extensions keep their values), clears gInputFiles and
+// rebuilds InputExtensions() from InputFormatTable() (which must already be filled).
+void ResetConversionJob();
+// Queues path as the only input file. False for an existing empty file or an
+// extension (text after the last dot of the file-name part, ASCII lower-cased) that is not
+// in InputExtensions(); a missing path or a folder passes the size test.
+bool AddInputFile(const std::string& path);
+// Called by AddInputFile with the queued path unless gJob.CommandLineRun is set; the window
+// sets it to show the file (ShowInputFile, ). Empty by default.
+std::function<void(const std::string&)>& InputFileShownHook();
+
+}  // namespace rv

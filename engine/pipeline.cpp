@@ -1,0 +1,41 @@
+#include "engine/pipeline.h"
+
+#include "engine/load.h"
+#include "engine/metadata.h"
+#include "engine/output.h"
+#include "engine/save.h"
+#include "engine/steps/steps.h"
+#include "naming/filename_mask.h"
+
+namespace rv {
+
+bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
+  Image image = LoadInputImage(job.InputFile, s);
+  if (!image || image.Width() == 0 || image.Height() == 0) return false;
+  const MetadataHolder metadata(image.get());
+  job.SourceBpp = static_cast<int32_t>(image.Bpp());
+
+  image = RotateStep(std::move(image), s);
+  int w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());
+  image = ResizeStep(std::move(image), w, h, s);
+  w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());  // the reference size
+  image = ToneMapStep(std::move(image), s);
+  image = FlipStep(std::move(image), s);
+  image = AdjustColorsStep(std::move(image), s);
+  image = GreyscaleStep(std::move(image), s);
+  image = ThresholdStep(std::move(image), s);
+  image = DitherStep(std::move(image), s);
+  image = FrameStep(std::move(image), w, h, s);
+  job.ResultWidth = w, job.ResultHeight = h, job.FrameNumber = 1;
+  image = WatermarkStep(std::move(image), w, h, s);
+  image = ConvertOutputBpp(std::move(image), job);
+  metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
+
+  job.OutputFile = BuildOutputPath(s, job);
+  if (!image) return false;
+  if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
+  return SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile,
+                             job.SaveFlags);
+}
+
+}  // namespace rv

@@ -1,0 +1,59 @@
+#include "engine/save.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rv {
+namespace {
+
+// The process umask without changing it (umask() would, for every thread).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+// ".<name>.tmp-XXXXXX" next to path; the name is cut so the result fits NAME_MAX.
+std::string TempPattern(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size()).substr(0, 200);
+  return folder + "." + name + ".tmp-XXXXXX";
+}
+
+}  // namespace
+
+bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags) {
+  if (!image || path.empty() || path.back() == '/') return false;
+  std::string temp = TempPattern(path);
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  fchmod(fd, 0666 & ~CurrentUmask());  // mkstemp creates 0600; give the usual mode
+  close(fd);
+  // fif is explicit, so the temporary name's extension plays no part.
+  if (FreeImage_Save(fif, image, temp.c_str(), flags) && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+void CreateSubFolders(const std::string& outputFolder, const std::string& outputFile) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const size_t slash = outputFile.rfind('/');
+  if (outputFolder.empty() || slash == std::string::npos || !fs::is_directory(outputFolder, ec)) return;
+  const fs::path folder = fs::path(outputFolder + "/.").lexically_normal();  // "dir//." -> "dir/"
+  const fs::path target = fs::path(outputFile.substr(0, slash) + "/.").lexically_normal();
+  const fs::path below = target.lexically_relative(folder);
+  if (below.empty() || below == "." || *below.begin() == "..") return;
+  fs::create_directories(target, ec);
+}
+
+}  // namespace rv

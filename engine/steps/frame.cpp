@@ -1,0 +1,97 @@
+// Part 4.5: Frame.
+#include "engine/steps/frame.h"
+
+#include <algorithm>
+
+#include "engine/draw/layer.h"
+#include "engine/steps/steps.h"
+#include "formats/keywords.h"
+
+namespace rv {
+
+FrameBands FitFrameBands(const Settings& s, int w, int h) {
+  FrameBands b;
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  b.left = std::clamp(s.SolidLeft, 0, w);
+  b.right = std::clamp(s.SolidRight, 0, w - b.left);
+  b.top = std::clamp(s.SolidTop, 0, h);
+  b.bottom = std::clamp(s.SolidBottom, 0, h - b.top);
+  return b;
+}
+
+std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b) {
+  using std::to_string;
+  const std::string W = to_string(w), H = to_string(h);
+  const std::string L = to_string(b.left), R = to_string(b.right), T = to_string(b.top), B = to_string(b.bottom);
+  const std::string innerW = to_string(int64_t{w} - b.left - b.right);
+  const std::string innerH = to_string(int64_t{h} - b.top - b.bottom);
+  switch (band) {
+    case FrameBand::Top: return "M 0 0 l " + W + " 0 l -" + R + " " + T + " l -" + innerW + " 0 Z";
+    case FrameBand::Right: return "M " + W + " 0 l 0 " + H + " l -" + R + " -" + B + " l 0 -" + innerH + " Z";
+    case FrameBand::Bottom: return "M " + W + " " + H + " l -" + W + " 0 l " + L + " -" + B + " l " + innerW + " 0 Z";
+    case FrameBand::Left: return "M 0 " + H + " l 0 -" + H + " l " + L + " " + T + " l 0 " + innerH + " Z";
+  }
+  return {};
+}
+
+Image FrameStep(Image image, int w, int h, const Settings& s) {
+  if (s.DoFrame == 0 || !image) return image;
+  if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
+  if (s.DoFrame != 1 || !image) return image;
+
+  const FrameBands b = FitFrameBands(s, w, h);
+  const int L = b.left, R = b.right, T = b.top, B = b.bottom;
+  const draw::Rgba top = draw::FromColorValue(ParseColorTextAlpha(s.SolidTopColor, 255));
+  const draw::Rgba right = draw::FromColorValue(ParseColorTextAlpha(s.SolidRightColor, 255));
+  const draw::Rgba bottom = draw::FromColorValue(ParseColorTextAlpha(s.SolidBottomColor, 255));
+  const draw::Rgba left = draw::FromColorValue(ParseColorTextAlpha(s.SolidLeftColor, 255));
+
+  // Layer A: the opaque frame. A layer beyond Cairo's size limit means no frame.
+  draw::Layer a = draw::Layer::Transparent(w, h);
+  if (!a) return image;
+  {
+    draw::Canvas vector(a, draw::Canvas::Mode::Vector);
+    if (vector) {
+      const auto rect = [&](draw::Rgba c, int x, int y, int rw, int rh) {
+        vector.SetColor(c);
+        vector.Rectangle(x, y, rw, rh);
+        vector.Fill();
+      };
+      rect(top, 0, 0, L, T);
+      rect(right, w - R, 0, R, T);
+      rect(bottom, w - R, h - B, R, B);
+      rect(left, 0, h - B, L, B);
+      const auto band = [&](draw::Rgba c, FrameBand which) {
+        vector.SetColor(c);
+        vector.AppendSvgPath(FramePathText(which, w, h, b));
+        vector.Fill();
+      };
+      band(top, FrameBand::Top);
+      band(right, FrameBand::Right);
+      band(bottom, FrameBand::Bottom);
+      band(left, FrameBand::Left);
+    }
+  }
+
+  // Layer C: A at the frame's opacity. At 255 that is A itself, so A is handed over as is.
+  draw::Layer c;
+  if (s.SolidOpacity >= 255) {
+    c = std::move(a);
+  } else {
+    c = draw::Layer::Transparent(w, h);
+    if (!c) return image;
+    draw::Canvas raster(c, draw::Canvas::Mode::Raster);
+    raster.DrawLayer(a, s.SolidOpacity);
+  }
+  a = draw::Layer();
+
+  // Handover by a direct copy, not the spec's PNG in memory: the same pixels without a
+  // zlib encode and decode of a full-size layer (hundreds of milliseconds at 24 MP).
+  Image frame(draw::LayerToFreeImage(c));
+  c = draw::Layer();
+  if (!frame) return image;
+  return Convert(std::move(image), [&](FIBITMAP* bg) { return FreeImage_Composite(frame.get(), FALSE, nullptr, bg); });
+}
+
+}  // namespace rv

@@ -1,0 +1,27 @@
+#pragma once
+// Part 4.5: the frame's geometry, shared with the "FRAME" boundary of the watermarks.
+#include <cstdint>
+#include <string>
+
+#include "settings/settings.h"
+
+namespace rv {
+
+// Band widths L, R, T, B in pixels.
+struct FrameBands {
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const FrameBands&) const = default;
+};
+
+// The settings' band widths fitted to a w x h image: each band is at least 0, left and top
+// at most the image's width and height, right and bottom at most what left and top leave.
+// (Mended fault: bands wider than the image made W - L - R or H - T - B negative, the path
+// texts malformed and the shapes leave the image; fitted bands keep every shape inside.)
+FrameBands FitFrameBands(const Settings& s, int w, int h);
+
+enum class FrameBand { Top, Right, Bottom, Left };
+
+// The band's outline as SVG path text, exactly as Part 4.5 writes it.
+std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b);
+
+}  // namespace rv

@@ -1,0 +1,58 @@
+// Part 4.6: the watermark step and the watermark font.
+#include "engine/steps/watermark.h"
+
+#include <memory>
+
+#include "engine/steps/steps.h"
+
+namespace rv {
+namespace {
+
+// Loaded by the starter of a run on its thread before the worker starts and freed after
+// the worker has ended; the worker only reads it.
+std::unique_ptr<draw::Font> gWatermarkFont;
+
+}  // namespace
+
+draw::FontSpec WatermarkFontSpec(const Settings& s) {
+  draw::FontSpec spec;
+  spec.family = s.Font;
+  spec.points = s.FontSize;
+  spec.bold = s.FontStyle == 1 || s.FontStyle == 3;
+  spec.italic = s.FontStyle == 2 || s.FontStyle == 3;
+  spec.underline = s.FontEffect == 1;
+  spec.strikeout = s.FontEffect == 2;
+  return spec;
+}
+
+const draw::Font* WatermarkFont() { return gWatermarkFont.get(); }
+
+bool LoadWatermarkFont(const Settings& s) {
+  gWatermarkFont = draw::Font::Load(WatermarkFontSpec(s));
+  return gWatermarkFont != nullptr;
+}
+
+void FreeWatermarkFont() { gWatermarkFont.reset(); }
+
+bool WatermarkFontLoaded() { return gWatermarkFont != nullptr; }
+
+WatermarkPlacement PlacementOf(const Settings& s) {
+  if (s.DoWatermark == 1)
+    return {s.TextRotation, s.TextBoundary, s.TextPosition, s.TextXOffset, s.TextYOffset};
+  return {s.WatermarkImageRotation, s.ImageBoundary, s.ImagePosition, s.ImageXOffset, s.ImageYOffset};
+}
+
+Image WatermarkStep(Image image, int w, int h, const Settings& s) {
+  if (s.DoWatermark == 0 || !image) return image;
+  if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
+  if (!image) return image;
+  Image mark;
+  if (s.DoWatermark == 1)
+    mark = RenderTextWatermark(s);
+  else if (s.DoWatermark == 2)
+    mark = RenderImageWatermark(s);
+  if (mark) image = PlaceWatermark(std::move(image), std::move(mark), w, h, s);
+  return image;
+}
+
+}  // namespace rv

@@ -1,0 +1,60 @@
+#include "engine/worker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "engine/console.h"
+#include "engine/file_date.h"
+#include "engine/job.h"
+#include "engine/pipeline.h"
+#include "formats/sniff.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+int ConversionWorker() {
+  using Clock = std::chrono::steady_clock;
+  const Settings& s = gSettings;
+  ConversionJob& job = gJob;
+  const bool debug = job.CommandLineRun != 0 && job.LogMode == "DEBUG";
+  int32_t index = 0, converted = 0;
+  int64_t duration = 0;
+
+  for (const auto& [file, entry] : gInputFiles) {
+    if (!gProgress.KeepRunning) break;
+    ++index;
+    job.InputFile = file;
+    job.SubFolder = entry.SubFolder;
+    {
+      std::lock_guard lock(gWorkerMutex);
+      gProgress.CurrentIndex = index;
+      gProgress.CurrentFile = file;
+      gProgress.LastDuration = duration;
+    }
+    if (debug) {
+      PrintLine("Processing: " + file);
+      PrintLine("File Format: " + SniffFileType(file));
+    }
+
+    const Clock::time_point start = Clock::now();
+    if (ConvertCurrentFile(s, job)) {
+      if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
+      ++converted;
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      duration = std::max<int64_t>(elapsed.count(), 1000);
+      job.RandomNumber = DrawRandomNumber();
+      ++job.FileNumber;
+      ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
+    } else {
+      duration = 0;
+      if (debug) PrintLine("[ERROR] Unable to convert the file!");
+    }
+  }
+
+  std::lock_guard lock(gWorkerMutex);
+  gProgress.ConvertedCount = converted;
+  return 0;
+}
+
+}  // namespace rv

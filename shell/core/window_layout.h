@@ -1,0 +1,147 @@
+#pragma once
+// Part 7.1 / 7.2: the main window's numbers, geometry and command surfaces, without the
+// toolkit. The window layer only creates what these tables describe and moves controls to
+// the rectangles computed here.
+//
+// Coordinates are the spec's logical 96-DPI units. The "client area" is the spec's: the
+// whole window below the menu bar, the toolbar at its top and the status bar at its bottom
+// included. Controls 1 to 8 and the tool strips are placed relative to MainPanel; MainPanel
+// and control 11 relative to the client area.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace rv::shell {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// Window numbers (Part 7.1, 7.3, 7.6, 8.1).
+inline constexpr int kMainWindowNumber = 0;
+inline constexpr int kPreferencesWindowNumber = 1;
+inline constexpr int kProgressWindowNumber = 3;
+inline constexpr int kFinderWindowNumber = 6;
+inline constexpr int kAboutWindowNumber = 8;
+
+// Control numbers of the main window.
+inline constexpr int kMainPanel = 0;
+inline constexpr int kInputLabel = 1;
+inline constexpr int kInputFileField = 2;
+inline constexpr int kFolderLabel = 4;
+inline constexpr int kOutputFolderList = 5;
+inline constexpr int kFormatLabel = 6;
+inline constexpr int kOutputFormatList = 7;
+inline constexpr int kConvertButton = 8;
+inline constexpr int kNoticeText = 11;
+
+// Controls of the progress window.
+inline constexpr int kProgressFileText = 348;
+inline constexpr int kProgressBar = 350;
+inline constexpr int kProgressOkButton = 351;
+
+// Command numbers (Part 7.1).
+enum Command : int {
+  kCmdNew = 0,
+  kCmdExit = 3,
+  kCmdSelectInputFile = 5,
+  kCmdSelectOutputFolder = 7,
+  kCmdOutputFormatOptions = 8,
+  kCmdConvert = 14,
+  kCmdCustomConverter = 16,
+  kCmdPreferences = 17,
+  kCmdManual = 18,
+  kCmdSendFeedback = 21,
+  kCmdVisitHomepage = 22,
+  kCmdCheckForNewVersion = 23,
+  kCmdAbout = 24,
+};
+
+// The toolkit needs identifiers that do not collide with its own reserved ones, so the
+// spec's numbers are offset by fixed bases (the spec number is the identifier minus base):
+//   command n            -> kCommandIdBase + n
+//   main-window control c -> kControlIdBase + c
+//   tool strip k (1..3)  -> kStripIdBase + k
+//   progress control c   -> kControlIdBase + c (348, 350, 351)
+inline constexpr int kCommandIdBase = 10000;
+inline constexpr int kControlIdBase = 11000;
+inline constexpr int kStripIdBase = 12000;
+inline constexpr int CommandId(int command) { return kCommandIdBase + command; }
+inline constexpr int ControlId(int control) { return kControlIdBase + control; }
+inline constexpr int StripId(int strip) { return kStripIdBase + strip; }
+// The spec number of a toolkit identifier in the command range, or -1.
+inline constexpr int CommandOfId(int id) {
+  return id >= kCommandIdBase && id < kCommandIdBase + 100 ? id - kCommandIdBase : -1;
+}
+
+// Window bounds (client area).
+inline constexpr int kMinClientWidth = 510;
+inline constexpr int kMinClientHeight = 260;
+inline constexpr int kMaxClientHeight = 260;
+
+// Every rectangle of the main window.
+struct MainLayout {
+  Rect panel;                    // client coordinates
+  Rect inputLabel, inputField;   // panel coordinates from here on
+  Rect folderLabel, folderList;
+  Rect formatLabel, formatList;
+  std::array<Rect, 3> strips;    // tool strips 1, 2, 3
+  Rect convertButton;
+  Rect notice;                   // client coordinates
+  bool operator==(const MainLayout&) const = default;
+};
+
+// The positions CreateMainWindow gives the controls (Part 7.1 Data model), for the
+// client size and the layout fields of s (ToolBarHeight, TopOffset, PanelRowHeight,
+// WindowHeight).
+MainLayout InitialMainLayout(int clientWidth, int clientHeight, const Settings& s);
+
+// LayoutMainWindow (Part 7.1 Algorithms 3): the layout after a resize to w x h, starting
+// from the current one; what the algorithm does not move keeps its rectangle.
+MainLayout LayoutMainWindow(const MainLayout& current, int w, int h, const Settings& s);
+
+// Part 7.2 tables.
+struct MenuItemRow {
+  const char* titleKey;  // non-empty on the first item of a menu
+  const char* itemKey;   // nullptr: separator
+  const char* picture;   // MenuIcons name
+  const char* shortcut;  // shown after a TAB, or ""
+  int command;
+};
+const std::vector<MenuItemRow>& MainMenuRows();
+
+struct ToolRow {
+  int command;           // -1: separator
+  const char* picture;   // ToolBarIcons name
+  const char* tooltipKey;
+};
+const std::vector<ToolRow>& MainToolRows();
+
+struct StripRow {
+  int command;
+  const char* picture;   // MenuIcons name
+  const char* tooltipKey;
+};
+const std::array<StripRow, 3>& ToolStripRows();
+
+// Keyboard shortcuts of the main window.
+enum class Modifier { None, Ctrl, Alt };
+struct ShortcutRow {
+  Modifier modifier;
+  char key;              // letter, or 0 for a function key
+  int functionKey;       // 1..12 when key is 0
+  int command;
+};
+const std::vector<ShortcutRow>& MainShortcutRows();
+
+// The menu text of an item: [Menu] itemKey, plus TAB and the shortcut text when it has one.
+std::string MenuItemText(const MenuItemRow& row);
+
+// IconSize of Part 7.2 (the themes colleague's IconSize answers the same), local so that
+// the window layer builds before the themes land.
+int ToolBarIconSize(int uiSize);
+
+}  // namespace rv::shell

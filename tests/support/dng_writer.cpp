@@ -1,0 +1,115 @@
+#include "support/dng_writer.h"
+
+#include "support/files.h"
+#include "support/jpeg_fixture.h"
+
+namespace rv::test {
+namespace {
+
+// One 16-bit sample per pixel, RGGB sites, a horizontal ramp of the channel levels.
+Bytes CfaSamples(const DngOptions& o) {
+  const double white = (1 << o.bits) - 1;
+  Bytes samples;
+  samples.reserve(size_t{o.width} * o.height * 2);
+  for (unsigned y = 0; y < o.height; ++y) {
+    for (unsigned x = 0; x < o.width; ++x) {
+      const bool evenRow = y % 2 == 0, evenCol = x % 2 == 0;
+      const double level = evenRow && evenCol ? o.red : (!evenRow && !evenCol ? o.blue : o.green);
+      const double ramp = 0.5 + 0.5 * x / (o.width > 1 ? o.width - 1 : 1);
+      PutU16(samples, static_cast<uint16_t>(level * ramp * white + 0.5));
+    }
+  }
+  return samples;
+}
+
+void CameraTags(TiffIfd& ifd, const DngOptions& o) {
+  ifd.Ascii(0x010F, o.make);
+  ifd.Ascii(0x0110, o.model);
+  if (o.orientation) ifd.Short(0x0112, {static_cast<uint16_t>(o.orientation)});
+  ifd.Byte(0xC612, {1, 4, 0, 0});  // DNGVersion
+  ifd.Byte(0xC613, {1, 1, 0, 0});  // DNGBackwardVersion
+  ifd.Ascii(0xC614, o.make + " " + o.model);
+  // ColorMatrix1 (XYZ to camera): the sRGB matrix, so the camera is an sRGB camera.
+  ifd.Rational(0xC621, {{32406, 10000}, {-15372, 10000}, {-4986, 10000},
+                        {-9689, 10000}, {18758, 10000}, {415, 10000},
+                        {557, 10000}, {-2040, 10000}, {10570, 10000}}, true);
+  ifd.Short(0xC65A, {21});                                    // CalibrationIlluminant1: D65
+  ifd.Rational(0xC628, {{1, 1}, {1, 1}, {1, 1}}, false);     // AsShotNeutral
+}
+
+void CfaTags(TiffIfd& ifd, const DngOptions& o, uint32_t dataAt, uint32_t dataSize) {
+  ifd.Long(0x00FE, {0});  // NewSubFileType: the main image
+  ifd.Long(0x0100, {o.width});
+  ifd.Long(0x0101, {o.height});
+  ifd.Short(0x0102, {16});
+  ifd.Short(0x0103, {1});
+  ifd.Short(0x0106, {32803});  // CFA
+  ifd.Long(0x0111, {dataAt});
+  ifd.Short(0x0115, {1});
+  ifd.Long(0x0116, {o.height});
+  ifd.Long(0x0117, {dataSize});
+  ifd.Short(0x011C, {1});
+  ifd.Short(0x828D, {2, 2});       // CFARepeatPatternDim
+  ifd.Byte(0x828E, {0, 1, 1, 2});  // CFAPattern: RGGB
+  ifd.Short(0xC61A, {0});          // BlackLevel
+  ifd.Long(0xC61D, {static_cast<uint32_t>((1 << o.bits) - 1)});  // WhiteLevel
+}
+
+void PreviewTags(TiffIfd& ifd, const DngOptions& o, uint32_t jpegAt, uint32_t jpegSize, uint32_t subIfdAt) {
+  ifd.Long(0x00FE, {1});  // NewSubFileType: reduced-resolution preview
+  ifd.Long(0x0100, {o.previewWidth});
+  ifd.Long(0x0101, {o.previewHeight});
+  ifd.Short(0x0102, {8, 8, 8});
+  ifd.Short(0x0103, {7});  // JPEG
+  ifd.Short(0x0106, {6});  // YCbCr
+  ifd.Long(0x0111, {jpegAt});
+  ifd.Short(0x0115, {3});
+  ifd.Long(0x0116, {o.previewHeight});
+  ifd.Long(0x0117, {jpegSize});
+  ifd.Short(0x011C, {1});
+  ifd.Long(0x014A, {subIfdAt});
+}
+
+void Append(Bytes& out, const Bytes& data) {
+  out.insert(out.end(), data.begin(), data.end());
+  if (out.size() % 2) out.push_back(0);
+}
+
+}  // namespace
+
+Bytes BuildDng(const DngOptions& o) {
+  const Bytes cfa = CfaSamples(o);
+  Bytes out = {'I', 'I', 42, 0};
+  PutU32(out, 8);
+  if (!o.withPreview) {
+    TiffIfd raw;
+    CameraTags(raw, o);
+    CfaTags(raw, o, 0, cfa.size());  // sizes settle before offsets: rewrite once known
+    CfaTags(raw, o, 8 + raw.Size(), cfa.size());
+    raw.Write(out, 8);
+    Append(out, cfa);
+    return out;
+  }
+  const Bytes preview = GradientJpeg(o.previewWidth, o.previewHeight,
+                                     {o.orientation, o.make, o.model});
+  TiffIfd ifd0, raw;
+  CameraTags(ifd0, o);
+  PreviewTags(ifd0, o, 0, preview.size(), 0);
+  CfaTags(raw, o, 0, cfa.size());
+  const uint32_t rawAt = 8 + ifd0.Size();
+  const uint32_t previewAt = rawAt + raw.Size();
+  const uint32_t cfaAt = previewAt + ((preview.size() + 1) & ~size_t{1});
+  PreviewTags(ifd0, o, previewAt, preview.size(), rawAt);
+  CfaTags(raw, o, cfaAt, cfa.size());
+  ifd0.Write(out, 8);
+  raw.Write(out, rawAt);
+  Append(out, preview);
+  Append(out, cfa);
+  return out;
+}
+
+bool WriteDng(const std::string& path, const DngOptions& options) {
+  return WriteFileBytes(path, BuildDng(options));
+}
+
+}  // namespace rv::test

@@ -1,0 +1,30 @@
+#pragma once
+// Uncompressed Bayer (RGGB) DNG files for tests, laid out like a camera's:
+// with a preview, IFD0 holds a baseline JPEG preview (NewSubFileType 1) and
+// the CFA image sits in a SubIFD; without one, IFD0 is the CFA image.
+#include <cstdint>
+#include <string>
+
+#include "support/tiff_builder.h"
+
+namespace rv::test {
+
+struct DngOptions {
+  unsigned width = 64;   // CFA size, even numbers
+  unsigned height = 48;
+  int bits = 12;         // 12 or 14, stored in 16-bit samples
+  bool withPreview = false;
+  unsigned previewWidth = 160;
+  unsigned previewHeight = 120;
+  int orientation = 0;   // 0: no Orientation tag; else written to IFD0 and the preview's Exif
+  // Channel levels as fractions of the white level; a left-to-right ramp scales them.
+  double red = 0.8, green = 0.6, blue = 0.4;
+  std::string make = "Rawvelin";
+  std::string model = "Fixture DNG";
+};
+
+Bytes BuildDng(const DngOptions& options);
+// Writes BuildDng(options) to path; false when the file cannot be written.
+bool WriteDng(const std::string& path, const DngOptions& options);
+
+}  // namespace rv::test

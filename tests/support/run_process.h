@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program with arguments and captures its standard output and exit code.
+#include <string>
+#include <vector>
+
+namespace rv::test {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+// stdin is /dev/null; extraEnv entries look like "NAME=value".
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv = {}, const std::string& cwd = {});
+
+std::vector<std::string> SplitLines(const std::string& text);
+
+}  // namespace rv::test
