@@ -89,9 +89,10 @@ Image LoadRawBits(const std::string& path, int mode, const Settings& s) {
   if (width == 0 || height == 0) {
     width = height = std::llround(std::sqrt(static_cast<double>(size) / (bpp / 8.0)));
   }
+  if (width * height > kMaxDumpPixels) return {};  // checked first: pitch x height could overflow
   const int64_t pitch = width * (bpp / 8);
   const int64_t bytes = pitch * height;
-  if (width * height > kMaxDumpPixels || bytes > kMaxDumpBytes || pitch > INT_MAX) return {};
+  if (bytes > kMaxDumpBytes || pitch > INT_MAX) return {};
 
   // Zero-filled to pitch x height; bytes of the file beyond that are never read.
   std::unique_ptr<uint8_t, decltype(&std::free)> buffer(

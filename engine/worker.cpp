@@ -8,6 +8,7 @@
 #include "engine/file_date.h"
 #include "engine/job.h"
 #include "engine/pipeline.h"
+#include "engine/worker_gate.h"
 #include "formats/sniff.h"
 #include "settings/settings.h"
 
@@ -22,6 +23,7 @@ int ConversionWorker() {
   int64_t duration = 0;
 
   for (const auto& [file, entry] : gInputFiles) {
+    HoldAtFileBoundary();  // the window may be asking whether to stop
     if (!gProgress.KeepRunning) break;
     ++index;
     job.InputFile = file;

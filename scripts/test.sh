@@ -6,4 +6,9 @@ build="${BUILD_DIR:-build-tests}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+if command -v xvfb-run >/dev/null; then
+  # The window tests need a display; the rest ignore it.
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+else
+  ctest --output-on-failure -j"$(nproc)"
+fi

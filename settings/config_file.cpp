@@ -143,38 +143,28 @@ void LoadSettings(Settings& s, const std::string& path) {
   LoadSettingsFromDocument(s, opened ? &doc : nullptr);
 }
 
-std::string SettingsFileText(const Settings& s) {
+namespace {
+
+// What a save writes, fixed by the table and the primary lists: the groups in the order of
+// their first appearance, each with its rows in writing order.
+struct SaveGroup {
+  std::string_view name;
+  std::vector<const FieldRow*> rows;
+};
+
+std::vector<SaveGroup> MakeSavePlan() {
   const auto& table = SettingsTable();
-  // Groups in the order of their first appearance in the table.
-  std::vector<std::string_view> groups;
+  std::vector<SaveGroup> plan;
   for (const FieldRow& row : table) {
     if (!row.Stored() || row.persist == Persist::ReadOnly) continue;
     bool seen = false;
-    for (std::string_view g : groups) seen = seen || g == row.group;
-    if (!seen) groups.emplace_back(row.group);
+    for (const SaveGroup& g : plan) seen = seen || g.name == row.group;
+    if (!seen) plan.push_back(SaveGroup{row.group, {}});
   }
-
-  std::string out = "\xEF\xBB\xBF\r\n";
-  auto write = [&](const FieldRow& row) {
-    if (row.persist == Persist::Geometry && s.SaveWindowPosition == 0) return;
-    out += row.key;
-    out += " = ";
-    if (row.persist == Persist::AlwaysDefault) {
-      Settings scratch;
-      SetFieldFromText(scratch, row, row.deflt);
-      out += FieldText(scratch, row);
-    } else {
-      out += FieldText(s, row);
-    }
-    out += "\r\n";
-  };
-  for (std::string_view group : groups) {
-    out += "[";
-    out += group;
-    out += "]\r\n";
-    const std::vector<std::string>* formats = FormatList(group);
+  for (SaveGroup& group : plan) {
+    const std::vector<std::string>* formats = FormatList(group.name);
     auto inGroup = [&](const FieldRow& row) {
-      return row.Stored() && row.persist != Persist::ReadOnly && row.group == group;
+      return row.Stored() && row.persist != Persist::ReadOnly && row.group == group.name;
     };
     auto formatWritten = [&](const FieldRow& row) {
       if (*row.format == '\0') return true;
@@ -186,13 +176,40 @@ std::string SettingsFileText(const Settings& s) {
     // The group's own keys, then the keys of each primary format in the list's order, then
     // the keys marked late; table order within each part.
     for (const FieldRow& row : table)
-      if (inGroup(row) && !row.late && *row.format == '\0') write(row);
+      if (inGroup(row) && !row.late && *row.format == '\0') group.rows.push_back(&row);
     if (formats)
       for (const std::string& f : *formats)
         for (const FieldRow& row : table)
-          if (inGroup(row) && !row.late && f == row.format) write(row);
+          if (inGroup(row) && !row.late && f == row.format) group.rows.push_back(&row);
     for (const FieldRow& row : table)
-      if (inGroup(row) && row.late && formatWritten(row)) write(row);
+      if (inGroup(row) && row.late && formatWritten(row)) group.rows.push_back(&row);
+  }
+  return plan;
+}
+
+// The text of a field that is always written as its default.
+std::string DefaultText(const FieldRow& row) {
+  Settings scratch;
+  SetFieldFromText(scratch, row, row.deflt);
+  return FieldText(scratch, row);
+}
+
+}  // namespace
+
+std::string SettingsFileText(const Settings& s) {
+  static const std::vector<SaveGroup> plan = MakeSavePlan();
+  std::string out = "\xEF\xBB\xBF\r\n";
+  for (const SaveGroup& group : plan) {
+    out += "[";
+    out += group.name;
+    out += "]\r\n";
+    for (const FieldRow* row : group.rows) {
+      if (row->persist == Persist::Geometry && s.SaveWindowPosition == 0) continue;
+      out += row->key;
+      out += " = ";
+      out += row->persist == Persist::AlwaysDefault ? DefaultText(*row) : FieldText(s, *row);
+      out += "\r\n";
+    }
     out += "; \r\n";
   }
   return out;

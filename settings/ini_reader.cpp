@@ -26,8 +26,15 @@ std::string_view TrimRight(std::string_view t) {
   return t.substr(0, n);
 }
 
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // ISO-8859-1 to UTF-8: every byte is the code point of the same number.
 std::string Latin1ToUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
@@ -45,6 +52,7 @@ std::string Latin1ToUtf8(std::string_view bytes) {
 // UTF-8 kept as it is where valid; every byte that does not start a well-formed sequence
 // (overlong forms, surrogates and values above U+10FFFF included) becomes U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   const std::size_t n = bytes.size();

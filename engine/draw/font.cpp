@@ -47,17 +47,24 @@ std::optional<std::string> DesktopSans() {
   return std::string(reinterpret_cast<const char*>(family));
 }
 
-// Common Windows faces that have no free metric twin, and the installed face standing in
-// for them (empty: the desktop sans).
+// Common Windows faces and the installed family standing in for them when fontconfig binds
+// nothing installed to the name: the metric twins again (for configurations without
+// fontconfig's metric aliases), and the closest face for those without a free twin. With
+// desktopSans, a missing stand-in gives way to the desktop's sans face (empty family: at once).
 struct StandIn {
   const char* face;
   const char* family;
+  bool desktopSans;
 };
 constexpr StandIn kStandIns[] = {
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"MS Shell Dlg", ""},
-    {"MS Shell Dlg 2", ""},
+    {"Arial", "Liberation Sans", true},
+    {"Helvetica", "Liberation Sans", true},
+    {"Times New Roman", "Liberation Serif", false},
+    {"Courier New", "Liberation Mono", false},
+    {"Tahoma", "DejaVu Sans", true},
+    {"Verdana", "DejaVu Sans", true},
+    {"MS Shell Dlg", "", true},
+    {"MS Shell Dlg 2", "", true},
 };
 
 FontOptionsPtr Options(bool raster) {
@@ -92,7 +99,8 @@ std::optional<std::string> ResolveFontFamily(std::string_view name) {
       continue;
     if (*standIn.family)
       if (auto family = MatchInstalled(standIn.family)) return family;
-    return DesktopSans();
+    if (standIn.desktopSans) return DesktopSans();
+    return std::nullopt;
   }
   return std::nullopt;
 }

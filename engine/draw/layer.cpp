@@ -94,6 +94,10 @@ Canvas::~Canvas() {
   if (target_) cairo_surface_flush(target_.get());
 }
 
+void Canvas::Translate(double dx, double dy) {
+  if (cr_) cairo_translate(cr_.get(), dx, dy);
+}
+
 void Canvas::SetColor(Rgba c) {
   if (cr_) cairo_set_source_rgba(cr_.get(), c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }

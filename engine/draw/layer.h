@@ -60,6 +60,8 @@ class Canvas {
   explicit operator bool() const { return cr_ != nullptr; }
   Mode mode() const { return mode_; }
 
+  // Moves the origin of everything drawn afterwards by (dx, dy).
+  void Translate(double dx, double dy);
   void SetColor(Rgba colour);
   // The mode that writes all four channels directly (CAIRO_OPERATOR_SOURCE).
   void SetSourceMode();

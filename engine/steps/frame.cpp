@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/draw/layer.h"
+#include "engine/steps/overlay.h"
 #include "engine/steps/steps.h"
 #include "formats/keywords.h"
 
@@ -35,63 +36,82 @@ std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b) {
   return {};
 }
 
-Image FrameStep(Image image, int w, int h, const Settings& s) {
-  if (s.DoFrame == 0 || !image) return image;
-  if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
-  if (s.DoFrame != 1 || !image) return image;
-
-  const FrameBands b = FitFrameBands(s, w, h);
+void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, const Settings& s) {
   const int L = b.left, R = b.right, T = b.top, B = b.bottom;
   const draw::Rgba top = draw::FromColorValue(ParseColorTextAlpha(s.SolidTopColor, 255));
   const draw::Rgba right = draw::FromColorValue(ParseColorTextAlpha(s.SolidRightColor, 255));
   const draw::Rgba bottom = draw::FromColorValue(ParseColorTextAlpha(s.SolidBottomColor, 255));
   const draw::Rgba left = draw::FromColorValue(ParseColorTextAlpha(s.SolidLeftColor, 255));
+  const auto rect = [&](draw::Rgba c, int x, int y, int rw, int rh) {
+    canvas.SetColor(c);
+    canvas.Rectangle(x, y, rw, rh);
+    canvas.Fill();
+  };
+  rect(top, 0, 0, L, T);
+  rect(right, w - R, 0, R, T);
+  rect(bottom, w - R, h - B, R, B);
+  rect(left, 0, h - B, L, B);
+  const auto band = [&](draw::Rgba c, FrameBand which) {
+    canvas.SetColor(c);
+    canvas.AppendSvgPath(FramePathText(which, w, h, b));
+    canvas.Fill();
+  };
+  band(top, FrameBand::Top);
+  band(right, FrameBand::Right);
+  band(bottom, FrameBand::Bottom);
+  band(left, FrameBand::Left);
+}
 
-  // Layer A: the opaque frame. A layer beyond Cairo's size limit means no frame.
-  draw::Layer a = draw::Layer::Transparent(w, h);
-  if (!a) return image;
-  {
-    draw::Canvas vector(a, draw::Canvas::Mode::Vector);
-    if (vector) {
-      const auto rect = [&](draw::Rgba c, int x, int y, int rw, int rh) {
-        vector.SetColor(c);
-        vector.Rectangle(x, y, rw, rh);
-        vector.Fill();
-      };
-      rect(top, 0, 0, L, T);
-      rect(right, w - R, 0, R, T);
-      rect(bottom, w - R, h - B, R, B);
-      rect(left, 0, h - B, L, B);
-      const auto band = [&](draw::Rgba c, FrameBand which) {
-        vector.SetColor(c);
-        vector.AppendSvgPath(FramePathText(which, w, h, b));
-        vector.Fill();
-      };
-      band(top, FrameBand::Top);
-      band(right, FrameBand::Right);
-      band(bottom, FrameBand::Bottom);
-      band(left, FrameBand::Left);
+Image FrameStep(Image image, int w, int h, const Settings& s) {
+  if (s.DoFrame == 0 || !image) return image;
+  if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
+  if (s.DoFrame != 1 || !image) return image;
+  // Layer A is w x h: beyond Cairo's limits it cannot be made and no frame is applied.
+  if (w < 1 || h < 1 || w > draw::kMaxLayerSide || h > draw::kMaxLayerSide) return image;
+  // FreeImage_Composite refuses a frame layer of another size than the image.
+  if (image.Width() != unsigned(w) || image.Height() != unsigned(h)) return Image();
+
+  // The frame layer is transparent inside the bands, and its inner edges lie on whole pixels,
+  // so only the four band strips can change: each strip is drawn, faded to SolidOpacity and
+  // composited on its own (the full-size layer's pixels, at a fraction of the cost). The
+  // strips' layers stand for layers A and C of Part 4.5 translated to the strip.
+  const FrameBands b = FitFrameBands(s, w, h);
+  struct Strip {
+    int x, y, w, h;
+  };
+  const Strip strips[] = {
+      {0, 0, w, b.top},
+      {0, h - b.bottom, w, b.bottom},
+      {0, b.top, b.left, h - b.top - b.bottom},
+      {w - b.right, b.top, b.right, h - b.top - b.bottom},
+  };
+  for (const Strip& strip : strips) {
+    if (strip.w <= 0 || strip.h <= 0) continue;
+    draw::Layer a = draw::Layer::Transparent(strip.w, strip.h);
+    if (!a) return image;
+    {
+      draw::Canvas vector(a, draw::Canvas::Mode::Vector);
+      if (vector) {
+        vector.Translate(-strip.x, -strip.y);
+        DrawFrameShapes(vector, w, h, b, s);
+      }
     }
+    draw::Layer c;  // A at the frame's opacity; at 255 that is A itself
+    if (s.SolidOpacity >= 255) {
+      c = std::move(a);
+    } else {
+      c = draw::Layer::Transparent(strip.w, strip.h);
+      if (!c) return image;
+      draw::Canvas raster(c, draw::Canvas::Mode::Raster);
+      raster.DrawLayer(a, s.SolidOpacity);
+    }
+    // Handover by a direct copy, not the spec's PNG in memory: the same pixels without a
+    // zlib encode and decode of the layer.
+    const Image frame(draw::LayerToFreeImage(c));
+    if (!frame) return image;
+    CompositeOver(image.get(), frame.get(), strip.x, strip.y);
   }
-
-  // Layer C: A at the frame's opacity. At 255 that is A itself, so A is handed over as is.
-  draw::Layer c;
-  if (s.SolidOpacity >= 255) {
-    c = std::move(a);
-  } else {
-    c = draw::Layer::Transparent(w, h);
-    if (!c) return image;
-    draw::Canvas raster(c, draw::Canvas::Mode::Raster);
-    raster.DrawLayer(a, s.SolidOpacity);
-  }
-  a = draw::Layer();
-
-  // Handover by a direct copy, not the spec's PNG in memory: the same pixels without a
-  // zlib encode and decode of a full-size layer (hundreds of milliseconds at 24 MP).
-  Image frame(draw::LayerToFreeImage(c));
-  c = draw::Layer();
-  if (!frame) return image;
-  return Convert(std::move(image), [&](FIBITMAP* bg) { return FreeImage_Composite(frame.get(), FALSE, nullptr, bg); });
+  return image;
 }
 
 }  // namespace rv

@@ -6,6 +6,9 @@
 #include "settings/settings.h"
 
 namespace rv {
+namespace draw {
+class Canvas;
+}
 
 // Band widths L, R, T, B in pixels.
 struct FrameBands {
@@ -23,5 +26,9 @@ enum class FrameBand { Top, Right, Bottom, Left };
 
 // The band's outline as SVG path text, exactly as Part 4.5 writes it.
 std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b);
+
+// Fills the frame's eight shapes of Part 4.5 in order, each in its band colour at full
+// opacity, for a w x h image with fitted bands b.
+void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, const Settings& s);
 
 }  // namespace rv

@@ -1,6 +1,7 @@
 // Part 4.6: placing a watermark (text or image) on the image.
 #include "engine/draw/layer.h"
 #include "engine/steps/frame.h"
+#include "engine/steps/overlay.h"
 #include "engine/steps/watermark.h"
 
 namespace rv {
@@ -74,15 +75,20 @@ Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s) {
   at.x += fx;
   at.y += fy;
 
-  Image canvas(FreeImage_AllocateT(FIT_BITMAP, w, h, static_cast<int>(mark.Bpp()), 0, 0, 0));
-  if (!canvas) return Image();
-  // FreeImage refuses a paste that starts at a negative coordinate or does not fit; the
-  // check here only keeps out coordinates beyond int before asking it.
+  // Steps 5 to 7 of Part 4.6 paste the mark on a transparent w x h canvas and composite
+  // that over the image. FreeImage_Composite copies the background exactly where the canvas
+  // is transparent, so compositing the mark over its own rectangle gives the same pixels
+  // without a full-size canvas; a paste FreeImage would refuse (outside, or starting at a
+  // negative coordinate) leaves the canvas empty, that is the image unchanged.
+  // Mended fault: the spec pastes with alpha 255, which FreeImage 3.18 computes as
+  // (src * 255 + dst) >> 8, dimming every channel, alpha too; the mark goes over as is
+  // (FreeImage's plain copy), as Part 4.7 expects ("it is the logo itself", grey 76).
+  // FreeImage_Composite refuses an image of another size or depth than the canvas:
+  if (image.Width() != static_cast<unsigned>(w) || image.Height() != static_cast<unsigned>(h) || image.Bpp() != 24)
+    return Image();
   if (at.x >= 0 && at.y >= 0 && at.x + ww <= w && at.y + wh <= h)
-    FreeImage_Paste(canvas.get(), mark.get(), static_cast<int>(at.x), static_cast<int>(at.y), 255);
-  mark = Image();
-  return Convert(std::move(image),
-                 [&](FIBITMAP* bg) { return FreeImage_Composite(canvas.get(), FALSE, nullptr, bg); });
+    CompositeOver(image.get(), mark.get(), static_cast<int>(at.x), static_cast<int>(at.y));
+  return image;
 }
 
 }  // namespace rv

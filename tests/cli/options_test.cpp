@@ -165,6 +165,8 @@ TEST(Options, ParseCases) {
       {.params = {"--gamma=1,5"}, .fields = {{"ImageGamma", "1.000000"}}},
       {.params = {"--gamma=abc"}, .fields = {{"ImageGamma", "0.000000"}, {"DoImageColorCorrection", "1"}}},
       {.params = {"--gamma=-0.5"}, .fields = {{"ImageGamma", "-0.500000"}}},
+      {.params = {"--gamma=0e999"}, .fields = {{"ImageGamma", "0.000000"}}},  // not 0 * inf = NaN
+      {.params = {"--gamma=1e999"}, .fields = {{"ImageGamma", "+Infinity"}}},
       // Keywords.
       {.params = {"--resize-algorithm=lanczos"}, .fields = {{"ImageResizeAlgorithm", "5"}}},
       {.params = {"--resize-algorithm=LaNcZoS"}, .fields = {{"ImageResizeAlgorithm", "5"}}},

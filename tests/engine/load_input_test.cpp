@@ -11,7 +11,7 @@
 namespace rv {
 namespace {
 
-using test::DefaultSettings;
+using test::CommandLineSettings;
 
 struct RawCase {
   const char* name;
@@ -32,7 +32,7 @@ TEST_P(LoadInputDngTest, SizeAndDepthPerRawLoadAs) {
   options.withPreview = c.withPreview;
   options.orientation = c.orientation;
   ASSERT_TRUE(test::WriteDng(path, options));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawLoadAs = c.loadAs;
   const Image image = LoadInputImage(path, s);
   ASSERT_TRUE(image);
@@ -60,7 +60,7 @@ TEST(LoadInputImage, DecodedPixelsAreNotBlack) {
   test::ScratchDir dir;
   const std::string path = dir / "fixture.dng";
   ASSERT_TRUE(test::WriteDng(path, {}));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawLoadAs = 3;
   const Image image = LoadInputImage(path, s);
   ASSERT_TRUE(image);
@@ -69,12 +69,30 @@ TEST(LoadInputImage, DecodedPixelsAreNotBlack) {
   EXPECT_GT(pixel.rgbRed + pixel.rgbGreen + pixel.rgbBlue, 100);
 }
 
+TEST(LoadInputImage, FourteenBitFixtureDecodes) {
+  test::ScratchDir dir;
+  const std::string path = dir / "fourteen.dng";
+  test::DngOptions options;
+  options.bits = 14;
+  options.width = 80, options.height = 60;
+  ASSERT_TRUE(test::WriteDng(path, options));
+  Settings s = CommandLineSettings();
+  s.RawLoadAs = 5;
+  const Image image = LoadInputImage(path, s);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.Width(), 80u);
+  EXPECT_EQ(image.Height(), 60u);
+  EXPECT_EQ(image.Bpp(), 48u);
+  const auto* pixel = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(image.get(), 30)) + 60;
+  EXPECT_GT(pixel->red + pixel->green + pixel->blue, 3000);
+}
+
 TEST(LoadInputImage, JpegNamedAsRawLoadsUprightThroughTheJpegAttempt) {
   test::ScratchDir dir;
   const std::string path = dir / "photo.nef";
   ASSERT_TRUE(test::WriteFileBytes(path, test::GradientJpeg(64, 48, {6, "Nikon", "D70s"})));
   for (int32_t loadAs : {0, 3, 4, 5}) {
-    Settings s = DefaultSettings();
+    Settings s = CommandLineSettings();
     s.RawLoadAs = loadAs;
     const Image image = LoadInputImage(path, s);
     ASSERT_TRUE(image) << "RawLoadAs " << loadAs;
@@ -94,7 +112,7 @@ TEST(LoadInputImage, FilesNoDecoderRecognisesFail) {
   ASSERT_TRUE(test::WriteFileBytes(dir / "header.dng", test::Bytes(dng.begin(), dng.begin() + 200)));
   for (const char* name : {"notes.nef", "empty.cr2", "noise.arw", "dump.raw", "missing.nef", "header.dng", ""}) {
     for (int32_t loadAs : {0, 3, 4, 5}) {
-      Settings s = DefaultSettings();
+      Settings s = CommandLineSettings();
       s.RawLoadAs = loadAs;
       EXPECT_FALSE(LoadInputImage(dir / name, s)) << name << " RawLoadAs " << loadAs;
     }
@@ -105,7 +123,7 @@ TEST(LoadInputImage, HeaderlessDumpOnlyWhenAsked) {
   test::ScratchDir dir;
   const std::string path = dir / "dump.raw";
   ASSERT_TRUE(test::WriteDump(path, 2000000));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawLoadAs = 2;
   const Image image = LoadInputImage(path, s);
   ASSERT_TRUE(image);
@@ -119,7 +137,7 @@ TEST(LoadInputImage, AskedDumpWinsOverARealRawFile) {
   test::ScratchDir dir;
   const std::string path = dir / "fixture.dng";
   ASSERT_TRUE(test::WriteDng(path, {}));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawLoadAs = 2;
   EXPECT_EQ(LoadInputImage(path, s).Bpp(), 16u);
 }
@@ -128,7 +146,7 @@ TEST(LoadInputImage, DumpThatYieldsNothingFallsBackToTheDecoders) {
   test::ScratchDir dir;
   const std::string path = dir / "fixture.dng";
   ASSERT_TRUE(test::WriteDng(path, {}));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawLoadAs = 2;
   s.RawHeaderSize = 1 << 30;  // beyond the file: the dump gives nothing, then RAW_DEFAULT decodes
   const Image image = LoadInputImage(path, s);
@@ -146,7 +164,7 @@ TEST(LoadInputImage, TruncatedDngStillGivesItsPreview) {
   dng.resize(dng.size() / 2);  // the preview sits before the CFA data
   const std::string path = dir / "cut.dng";
   ASSERT_TRUE(test::WriteFileBytes(path, dng));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   const Image preview = LoadInputImage(path, s);
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview.Width(), 160u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -13,14 +14,14 @@
 namespace rv {
 namespace {
 
-using test::DefaultSettings;
+using test::CommandLineSettings;
 
 TEST(InputLoadFlags, RawFlagsFollowRawLoadAs) {
   const struct { int32_t loadAs; int flags; } cases[] = {
       {0, RAW_PREVIEW}, {1, RAW_DEFAULT}, {2, RAW_DEFAULT}, {3, RAW_DISPLAY},
       {4, RAW_HALFSIZE}, {5, RAW_DEFAULT}, {6, 0}, {-1, 0}};
   for (const auto& c : cases) {
-    Settings s = DefaultSettings();
+    Settings s = CommandLineSettings();
     s.RawLoadAs = c.loadAs;
     EXPECT_EQ(InputLoadFlags("raw", s), c.flags) << "RawLoadAs " << c.loadAs;
   }
@@ -29,7 +30,7 @@ TEST(InputLoadFlags, RawFlagsFollowRawLoadAs) {
 TEST(InputLoadFlags, PsdFlagsFollowColorModeAndOtherTypesGetNone) {
   const struct { int32_t mode; int flags; } cases[] = {{0, PSD_DEFAULT}, {1, PSD_CMYK}, {2, PSD_LAB}, {3, 0}};
   for (const auto& c : cases) {
-    Settings s = DefaultSettings();
+    Settings s = CommandLineSettings();
     s.PsdColorMode = c.mode;
     s.RawLoadAs = 3;
     EXPECT_EQ(InputLoadFlags("psd", s), c.flags) << "PsdColorMode " << c.mode;
@@ -53,7 +54,7 @@ TEST_P(LoadRawBitsTest, SizeAndDepth) {
   test::ScratchDir dir;
   const std::string path = dir / "dump.raw";
   ASSERT_TRUE(test::WriteDump(path, c.fileBytes, c.header > 0 ? c.header : 0));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawHeaderSize = c.header, s.RawImageWidth = c.width, s.RawImageHeight = c.height;
   const Image image = LoadRawBits(path, c.mode, s);
   if (c.expectWidth == 0) {
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"NegativeWidth", 100, 0, -10, 10, 1, 0, 0, 0},
         DumpCase{"NegativeHeight", 100, 0, 10, -10, 2, 0, 0, 0},
         DumpCase{"HugeWidthTimesHeight", 100, 0, 2000000000, 2000000000, 1, 0, 0, 0},
+        DumpCase{"LargestSizesAt16Bit", 100, 0, INT32_MAX, INT32_MAX, 2, 0, 0, 0},
         DumpCase{"JustOver2To31Pixels", 100, 0, 46341, 46341, 1, 0, 0, 0},
         DumpCase{"Over2GiBBuffer", 100, 0, 40000, 40000, 2, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -90,7 +92,7 @@ TEST(LoadRawBits, HeaderLargerThanFileGivesNone) {
   test::ScratchDir dir;
   const std::string path = dir / "short.raw";
   ASSERT_TRUE(test::WriteDump(path, 50));
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawHeaderSize = 51;
   EXPECT_FALSE(LoadRawBits(path, 2, s));
 }
@@ -99,7 +101,7 @@ TEST(LoadRawBits, EightBitTakesTheFirstBytesTopRowFirstWithAGreyPalette) {
   test::ScratchDir dir;
   const std::string path = dir / "ten.raw";
   ASSERT_TRUE(test::WriteDump(path, 10));
-  const Image image = LoadRawBits(path, 1, DefaultSettings());
+  const Image image = LoadRawBits(path, 1, CommandLineSettings());
   ASSERT_TRUE(image);
   EXPECT_EQ(FreeImage_GetColorType(image.get()), FIC_MINISBLACK);
   for (unsigned row = 0; row < 3; ++row) {
@@ -112,7 +114,7 @@ TEST(LoadRawBits, SixteenBitPaddedRowsAreBlackAndMasksAre565) {
   test::ScratchDir dir;
   const std::string path = dir / "short.raw";
   ASSERT_TRUE(test::WriteDump(path, 1000));  // 5 rows of 200 bytes
-  Settings s = DefaultSettings();
+  Settings s = CommandLineSettings();
   s.RawImageWidth = s.RawImageHeight = 100;
   const Image image = LoadRawBits(path, 2, s);
   ASSERT_TRUE(image);
@@ -128,8 +130,8 @@ TEST(LoadRawBits, SixteenBitPaddedRowsAreBlackAndMasksAre565) {
 
 TEST(LoadRawBits, MissingFileAndFolderGiveNone) {
   test::ScratchDir dir;
-  EXPECT_FALSE(LoadRawBits(dir / "missing.raw", 2, DefaultSettings()));
-  EXPECT_FALSE(LoadRawBits(dir.path(), 2, DefaultSettings()));
+  EXPECT_FALSE(LoadRawBits(dir / "missing.raw", 2, CommandLineSettings()));
+  EXPECT_FALSE(LoadRawBits(dir.path(), 2, CommandLineSettings()));
 }
 
 }  // namespace

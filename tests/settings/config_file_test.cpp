@@ -2,10 +2,12 @@
 #include "settings/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -430,12 +432,26 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(SaveSettings(s, busy));
   EXPECT_EQ(ReadBytes(busy + "/inner"), "x");
 
-  // A read-only folder (root may write anyway, so only checked for other users).
+  // A read-only folder (root may write anyway, so only checked for other users; the full disk
+  // below checks the same for everyone).
   if (::geteuid() != 0) {
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0500), 0);
     EXPECT_FALSE(SaveSettings(s, path));
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0700), 0);
   }
+  EXPECT_EQ(ReadBytes(path), "old content");
+
+  // A disk that fills up while writing: the file size limit stops the write after 100 bytes.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = SaveSettings(s, path);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(path), "old content");
 
   std::vector<std::string> names;

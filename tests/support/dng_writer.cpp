@@ -37,17 +37,17 @@ void CameraTags(TiffIfd& ifd, const DngOptions& o) {
   ifd.Rational(0xC628, {{1, 1}, {1, 1}, {1, 1}}, false);     // AsShotNeutral
 }
 
-void CfaTags(TiffIfd& ifd, const DngOptions& o, uint32_t dataAt, uint32_t dataSize) {
+void CfaTags(TiffIfd& ifd, const DngOptions& o, size_t dataAt, size_t dataSize) {
   ifd.Long(0x00FE, {0});  // NewSubFileType: the main image
   ifd.Long(0x0100, {o.width});
   ifd.Long(0x0101, {o.height});
   ifd.Short(0x0102, {16});
   ifd.Short(0x0103, {1});
   ifd.Short(0x0106, {32803});  // CFA
-  ifd.Long(0x0111, {dataAt});
+  ifd.Long(0x0111, {static_cast<uint32_t>(dataAt)});
   ifd.Short(0x0115, {1});
   ifd.Long(0x0116, {o.height});
-  ifd.Long(0x0117, {dataSize});
+  ifd.Long(0x0117, {static_cast<uint32_t>(dataSize)});
   ifd.Short(0x011C, {1});
   ifd.Short(0x828D, {2, 2});       // CFARepeatPatternDim
   ifd.Byte(0x828E, {0, 1, 1, 2});  // CFAPattern: RGGB
@@ -55,19 +55,19 @@ void CfaTags(TiffIfd& ifd, const DngOptions& o, uint32_t dataAt, uint32_t dataSi
   ifd.Long(0xC61D, {static_cast<uint32_t>((1 << o.bits) - 1)});  // WhiteLevel
 }
 
-void PreviewTags(TiffIfd& ifd, const DngOptions& o, uint32_t jpegAt, uint32_t jpegSize, uint32_t subIfdAt) {
+void PreviewTags(TiffIfd& ifd, const DngOptions& o, size_t jpegAt, size_t jpegSize, size_t subIfdAt) {
   ifd.Long(0x00FE, {1});  // NewSubFileType: reduced-resolution preview
   ifd.Long(0x0100, {o.previewWidth});
   ifd.Long(0x0101, {o.previewHeight});
   ifd.Short(0x0102, {8, 8, 8});
   ifd.Short(0x0103, {7});  // JPEG
   ifd.Short(0x0106, {6});  // YCbCr
-  ifd.Long(0x0111, {jpegAt});
+  ifd.Long(0x0111, {static_cast<uint32_t>(jpegAt)});
   ifd.Short(0x0115, {3});
   ifd.Long(0x0116, {o.previewHeight});
-  ifd.Long(0x0117, {jpegSize});
+  ifd.Long(0x0117, {static_cast<uint32_t>(jpegSize)});
   ifd.Short(0x011C, {1});
-  ifd.Long(0x014A, {subIfdAt});
+  ifd.Long(0x014A, {static_cast<uint32_t>(subIfdAt)});
 }
 
 void Append(Bytes& out, const Bytes& data) {
@@ -98,7 +98,7 @@ Bytes BuildDng(const DngOptions& o) {
   CfaTags(raw, o, 0, cfa.size());
   const uint32_t rawAt = 8 + ifd0.Size();
   const uint32_t previewAt = rawAt + raw.Size();
-  const uint32_t cfaAt = previewAt + ((preview.size() + 1) & ~size_t{1});
+  const size_t cfaAt = previewAt + ((preview.size() + 1) & ~size_t{1});
   PreviewTags(ifd0, o, previewAt, preview.size(), rawAt);
   CfaTags(raw, o, cfaAt, cfa.size());
   ifd0.Write(out, 8);

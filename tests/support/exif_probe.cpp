@@ -2,7 +2,7 @@
 
 namespace rv::test {
 
-Settings DefaultSettings() {
+Settings CommandLineSettings() {
   Settings s;
   ResetSettings(s, true);
   return s;

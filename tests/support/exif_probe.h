@@ -9,7 +9,7 @@
 namespace rv::test {
 
 // The Settings defaults of a command-line run.
-Settings DefaultSettings();
+Settings CommandLineSettings();
 
 struct ImageInfo {
   FREE_IMAGE_FORMAT format = FIF_UNKNOWN;

@@ -14,11 +14,11 @@ void PutU32(Bytes& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
-void TiffIfd::Add(uint16_t tag, uint16_t type, uint32_t count, Bytes data) {
+void TiffIfd::Add(uint16_t tag, uint16_t type, size_t count, Bytes data) {
   auto at = std::lower_bound(entries_.begin(), entries_.end(), tag,
                              [](const Entry& e, uint16_t t) { return e.tag < t; });
   if (at != entries_.end() && at->tag == tag) at = entries_.erase(at);
-  entries_.insert(at, Entry{tag, type, count, std::move(data)});
+  entries_.insert(at, Entry{tag, type, static_cast<uint32_t>(count), std::move(data)});
 }
 
 void TiffIfd::Byte(uint16_t tag, const std::vector<uint8_t>& values) {
@@ -55,16 +55,16 @@ void TiffIfd::Rational(uint16_t tag, const std::vector<std::pair<int32_t, int32_
 static uint32_t Padded(size_t n) { return static_cast<uint32_t>((n + 1) & ~size_t{1}); }
 
 uint32_t TiffIfd::Size() const {
-  uint32_t size = 2 + 12 * entries_.size() + 4;
+  size_t size = 2 + 12 * entries_.size() + 4;
   for (const Entry& e : entries_)
     if (e.data.size() > 4) size += Padded(e.data.size());
-  return size;
+  return static_cast<uint32_t>(size);
 }
 
 void TiffIfd::Write(Bytes& out, uint32_t at, uint32_t next) const {
-  uint32_t overflow = at + 2 + 12 * entries_.size() + 4;
+  const size_t overflow = at + 2 + 12 * entries_.size() + 4;
   Bytes extra;
-  PutU16(out, entries_.size());
+  PutU16(out, static_cast<uint16_t>(entries_.size()));
   for (const Entry& e : entries_) {
     PutU16(out, e.tag);
     PutU16(out, e.type);
@@ -74,7 +74,7 @@ void TiffIfd::Write(Bytes& out, uint32_t at, uint32_t next) const {
       inline_value.resize(4, 0);
       out.insert(out.end(), inline_value.begin(), inline_value.end());
     } else {
-      PutU32(out, overflow + extra.size());
+      PutU32(out, static_cast<uint32_t>(overflow + extra.size()));
       extra.insert(extra.end(), e.data.begin(), e.data.end());
       extra.resize(Padded(extra.size()), 0);
     }

@@ -32,7 +32,7 @@ class TiffIfd {
     uint32_t count;
     Bytes data;
   };
-  void Add(uint16_t tag, uint16_t type, uint32_t count, Bytes data);
+  void Add(uint16_t tag, uint16_t type, size_t count, Bytes data);
   std::vector<Entry> entries_;  // kept sorted by tag; re-adding a tag replaces it
 };
 

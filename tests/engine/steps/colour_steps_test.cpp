@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "engine/steps/step_bitmaps.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include "engine/steps/steps.h"
 
 namespace rv {
@@ -93,7 +97,14 @@ TEST(ToneMapStep, AFailedOperatorLeavesNoImage) {
   Settings s = test::DefaultSettings();
   s.RawLoadAs = 4;
   s.RawToneMapping = 4;
-  EXPECT_FALSE(ToneMapStep(test::MakeHdr16(31, 40), s));
+  Image small = test::MakeHdr16(31, 40);
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // FreeImage itself leaks its intermediate bitmaps on this refusal (about 10 KB).
+    __lsan::ScopedDisabler freeImageLeaks;
+#endif
+    EXPECT_FALSE(ToneMapStep(std::move(small), s));
+  }
   EXPECT_TRUE(ToneMapStep(test::MakeHdr16(32, 40), s));
 }
 

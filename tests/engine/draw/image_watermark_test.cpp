@@ -1,0 +1,158 @@
+// Part 4.7: the image watermark.
+#include <gtest/gtest.h>
+
+#include "draw_test_util.h"
+#include "engine/steps/steps.h"
+#include "engine/steps/watermark.h"
+#include "support/files.h"
+
+namespace rv {
+namespace {
+
+using drawtest::At;
+using drawtest::Box;
+using drawtest::Px;
+
+constexpr Px kGreen{0, 200, 0};
+
+Settings ImageSettings(const std::string& path) {
+  Settings s = drawtest::Defaults();
+  s.DoWatermark = 2;
+  s.WatermarkImage = path;
+  s.ImageOpacity = 255;
+  s.ImageGreyscale = 0;
+  s.ImagePosition = 0;
+  s.ImageXOffset = 0;
+  s.ImageYOffset = 0;
+  return s;
+}
+
+std::string Save(const test::ScratchDir& dir, const char* name, const Image& img, FREE_IMAGE_FORMAT fif) {
+  const std::string path = dir / name;
+  EXPECT_TRUE(FreeImage_Save(fif, img.get(), path.c_str(), 0)) << path;
+  return path;
+}
+
+// A 20 x 20 logo: transparent, with an opaque red 10 x 10 square at (5, 5).
+Image SquareLogo() {
+  return drawtest::Make(20, 20, 32, [](int x, int y) {
+    const bool inside = x >= 5 && x < 15 && y >= 5 && y < 15;
+    return inside ? Px{255, 0, 0, 255} : Px{0, 0, 255, 0};
+  });
+}
+
+Image Step(int w, int h, const Settings& s) {
+  return WatermarkStep(drawtest::Solid(w, h, 24, kGreen), w, h, s);
+}
+
+TEST(ImageWatermark, TransparentPngCoversOnlyItsOpaquePixels) {
+  const test::ScratchDir dir;
+  const Settings s = ImageSettings(Save(dir, "logo.png", SquareLogo(), FIF_PNG));
+  const Image mark = RenderImageWatermark(s);
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark.Bpp(), 32u);
+  EXPECT_EQ(At(mark, 0, 0).a, 0);
+  EXPECT_EQ(At(mark, 7, 7), (Px{255, 0, 0, 255}));
+
+  const Image out = Step(100, 60, s);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != kGreen; }), (Box{5, 5, 10, 10}));
+  EXPECT_EQ(At(out, 5, 5), (Px{255, 0, 0}));
+}
+
+TEST(ImageWatermark, OpaqueLogoCoversItsRectangle) {
+  const test::ScratchDir dir;
+  const Image logo = drawtest::Make(16, 12, 24, [](int x, int y) {
+    return Px{static_cast<uint8_t>(x * 15), static_cast<uint8_t>(y * 20), 7};
+  });
+  Settings s = ImageSettings(Save(dir, "logo.bmp", logo, FIF_BMP));
+  s.ImageXOffset = 3;
+  s.ImageYOffset = 4;
+  const Image out = Step(50, 40, s);
+  ASSERT_TRUE(out);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(At(out, x + 3, y + 4), At(logo, x, y)) << x << "," << y;
+  EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != kGreen; }), (Box{3, 4, 16, 12}));
+
+  // A JPEG logo covers its whole rectangle too.
+  s.WatermarkImage = Save(dir, "logo.jpg", logo, FIF_JPEG);
+  const Image jpeg = Step(50, 40, s);
+  ASSERT_TRUE(jpeg);
+  EXPECT_EQ(drawtest::BoundingBox(jpeg.get(), [](Px p) { return p != kGreen; }), (Box{3, 4, 16, 12}));
+}
+
+TEST(ImageWatermark, GreyscaleRedIsLevel76) {
+  const test::ScratchDir dir;
+  for (unsigned bpp : {24u, 32u}) {
+    Settings s = ImageSettings(Save(dir, bpp == 24 ? "red24.png" : "red32.png",
+                                    drawtest::Solid(8, 8, bpp, {255, 0, 0, 255}), FIF_PNG));
+    s.ImageGreyscale = 1;
+    const Image out = Step(30, 30, s);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(At(out, 3, 3), (Px{76, 76, 76})) << bpp;
+    EXPECT_EQ(At(out, 20, 20), kGreen);
+  }
+}
+
+TEST(ImageWatermark, OpacityOfATransparentLogo) {
+  const test::ScratchDir dir;
+  Settings s = ImageSettings(Save(dir, "logo.png", SquareLogo(), FIF_PNG));
+  s.ImageOpacity = 0;
+  Image out = Step(40, 40, s);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != kGreen; }), Box{});
+  s.ImageOpacity = 128;
+  out = Step(40, 40, s);
+  const Px p = At(out, 8, 8);  // red at about half over green
+  EXPECT_NEAR(p.r, 128, 2);
+  EXPECT_NEAR(p.g, 100, 2);
+}
+
+TEST(ImageWatermark, LargerLogoIsCroppedToThePhoto) {
+  const test::ScratchDir dir;
+  const Image logo = drawtest::Make(150, 120, 24, [](int x, int y) {
+    return Px{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 255};
+  });
+  Settings s = ImageSettings(Save(dir, "big.png", logo, FIF_PNG));
+  s.ImageXOffset = 10;
+  s.ImageYOffset = 10;
+  const Image out = Step(100, 80, s);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != kGreen; }), (Box{10, 10, 90, 70}));
+  EXPECT_EQ(At(out, 10, 10), (Px{0, 0, 255}));
+  EXPECT_EQ(At(out, 99, 79), (Px{89, 69, 255}));
+}
+
+TEST(ImageWatermark, HugeOffsetsYieldNoImage) {
+  const test::ScratchDir dir;
+  Settings s = ImageSettings(Save(dir, "logo.png", SquareLogo(), FIF_PNG));
+  s.ImageXOffset = 1000;
+  EXPECT_FALSE(Step(100, 80, s));
+}
+
+TEST(ImageWatermark, UnreadablePictureGivesNoMark) {
+  const test::ScratchDir dir;
+  ASSERT_TRUE(test::WriteTextFile(dir / "junk.png", "not a picture"));
+  for (const std::string path : {dir / "missing.png", dir / "junk.png", std::string()}) {
+    const Settings s = ImageSettings(path);
+    EXPECT_FALSE(RenderImageWatermark(s)) << path;
+    const Image out = WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s);
+    ASSERT_TRUE(out) << path;
+    EXPECT_EQ(out.Bpp(), 24u);
+    EXPECT_EQ(At(out, 10, 10), kGreen);
+  }
+}
+
+TEST(ImageWatermark, StepDispatch) {
+  Settings s = drawtest::Defaults();
+  s.DoWatermark = 0;
+  EXPECT_EQ(WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s).Bpp(), 32u);  // untouched
+  s.DoWatermark = 3;  // no kind: only the conversion
+  const Image out = WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s);
+  EXPECT_EQ(out.Bpp(), 24u);
+  EXPECT_EQ(At(out, 4, 4), kGreen);
+  EXPECT_FALSE(WatermarkStep(Image(), 8, 8, s));
+}
+
+}  // namespace
+}  // namespace rv
