@@ -27,11 +27,13 @@ export MAGICK_CONFIGURE_PATH="$work/magick"
 
 # Prints "median_seconds peak_rss_kib" for a shell command run $runs times.
 measure() {
-  local cmd="$1" times=() rss=0 t r
+  local cmd="$1" times=() rss=0 t0 t1 r
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
-    read -r t r < "$work/time"
-    times+=("$t")
+    t0=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME
+    read -r r < "$work/time"
+    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
     (( r > rss )) && rss=$r
   done
   printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")" "$rss"
@@ -76,7 +78,7 @@ for f in "${files[@]}"; do
              "convert|dng:decode -> jpg"; do
     read -r t r <<< "${rows[$key]}"
     ours="$(ref "velinxcmd|full decode (24)")"
-    printf '%-12s %-28s %-22s %6s %9s %7s %9.1f\n' "${key%%|*}" "${key#*|}" "$name" "$mp" "$t" \
+    printf '%-12s %-28s %-22s %6s %9.3f %7s %9.1f\n' "${key%%|*}" "${key#*|}" "$name" "$mp" "$t" \
       "$(awk -v a="$t" -v b="$ours" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')" "$(awk -v r="$r" 'BEGIN { print r / 1024 }')"
   done
   echo "targets on $name:"

@@ -1,5 +1,5 @@
 #pragma once
-// Part 2.2: the command-line option parser and the profile files.
+// The command-line option parser and the profile files.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 
 namespace rv {
 
-// The two run flags of the command-line driver (Part 2.3).
+// The two run flags of the command-line driver.
 struct RunFlags {
   bool quiet = false;
   bool pause = false;

@@ -69,7 +69,7 @@ void ResetConversionJob();
 // in InputExtensions(); a missing path or a folder passes the size test.
 bool AddInputFile(const std::string& path);
 // Called by AddInputFile with the queued path unless gJob.CommandLineRun is set; the window
-// sets it to show the file (ShowInputFile, ). Empty by default.
+// sets it to show the file (ShowInputFile). Empty by default.
 std::function<void(const std::string&)>& InputFileShownHook();
 
 }  // namespace rv

@@ -77,7 +77,7 @@ Image LoadRawBits(const std::string& path, int mode, const Settings& s) {
   const unsigned green = mode == 2 ? 0x07E0 : mode == 1 ? 0x00FF00 : 0;
   const unsigned blue = mode == 2 ? 0x001F : mode == 1 ? 0x0000FF : 0;
 
-  // Sizes in 64 bits with limits: the spec's 32-bit arithmetic could wrap, and a
+  // Sizes in 64 bits with limits: 32-bit arithmetic could wrap, and a
   // header past the end or a negative size must give no image, not a huge buffer.
   if (s.RawHeaderSize < 0 || s.RawImageWidth < 0 || s.RawImageHeight < 0) return {};
   ReadOnlyFile file(path);
@@ -110,8 +110,7 @@ Image LoadInputImage(const std::string& path, const Settings& s) {
   if (s.RawLoadAs == 1 || s.RawLoadAs == 2) image = LoadRawBits(path, s.RawLoadAs, s);
   if (!image) image = Image(FreeImage_Load(FIF_RAW, path.c_str(), InputLoadFlags("raw", s)));
   if (!image) image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
-  // The spec's last resort (any file as 16-bit pixels) is dropped on purpose:
-  // it turned every unreadable file into a noise image; such a file must fail.
+  // No last-resort pixel dump: a file no decoder reads must fail, not become noise.
   return image;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Part 4.2: turning an input file into the working image.
+// Turning an input file into the working image.
 #include <string>
 #include <string_view>
 

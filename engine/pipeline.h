@@ -1,5 +1,5 @@
 #pragma once
-// Part 4.1: converting job.InputFile, step by step, into job.OutputFile.
+// Converting job.InputFile, step by step, into job.OutputFile.
 #include "engine/job.h"
 #include "settings/settings.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Part 4.1: the conversion worker thread.
+// The conversion worker thread.
 namespace rv {
 
 // Converts every entry of gInputFiles with gSettings and gJob while

@@ -1,7 +1,7 @@
 #pragma once
-// An optional hold for the conversion worker (Part 7.3): while the window asks whether to
+// An optional hold for the conversion worker: while the window asks whether to
 // stop a run, the worker must not start further work. The worker calls HoldAtFileBoundary()
-// before it takes the next file (Part 4.1, step 3); it returns at once unless a hold is set,
+// before it takes the next file; it returns at once unless a hold is set,
 // and otherwise waits on a condition variable until the hold is lifted. Nothing suspends the
 // thread at an arbitrary point, so it never waits while holding another lock.
 namespace rv {

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         ;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return 0; /* as the original: status unreadable gives 0 */
+            return 0; /* as the Windows launcher: status unreadable gives 0 */
     }
     if (n > 0)
         return 127;

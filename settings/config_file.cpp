@@ -1,4 +1,4 @@
-// Part 1.2: the configuration file.
+// The configuration file.
 #include "settings/config_file.h"
 
 #include <fcntl.h>
@@ -60,8 +60,8 @@ int32_t AddWrapping(int32_t a, int32_t b) {
 void Migrate(Settings& s, const IniDocument* doc) {
   if (s.Cfg < 11 && s.FilenameMask.find("%ext%") == std::string::npos) s.FilenameMask += ".%ext%";
   if (s.Cfg < 14 && s.RawLoadAs != 0) s.RawLoadAs = AddWrapping(s.RawLoadAs, 2);
-  // Below 19 the colour modes were stored under older key names. The spec reopens the file
-  // here; the document read above holds the same content. (With no file Cfg is 19 anyway.)
+  // Below 19 the colour modes were stored under older key names, read from the
+  // document already loaded rather than reopening the file. (With no file Cfg is 19 anyway.)
   if (s.Cfg < 19 && doc) {
     if (const std::string* v = doc->Find("Input", "PSD Color Model"))
       if (const int32_t mode = ReadAtoi(*v); mode != 0) s.PsdColorMode = mode;

@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.2: where config.ini lives, and how the Settings record is loaded from and saved to it.
+// Where config.ini lives, and how the Settings record is loaded from and saved to it.
 #include <string>
 
 #include "settings/ini_reader.h"
@@ -16,7 +16,7 @@ std::string ConfigFolder();
 // saving fails.
 std::string EnsureConfigFolder();
 
-// Fills s from the file at path (Part 1.2 LoadSettings): a missing or unreadable file gives
+// Fills s from the file at path: a missing or unreadable file gives
 // ResetSettings for the window; otherwise every stored field takes its key or its
 // missing-key default. Then the migrations and the CsvDelimiter words.
 void LoadSettings(Settings& s, const std::string& path);

@@ -1,4 +1,4 @@
-// Part 1.2: reading rules of config.ini and of the profile files.
+// Reading rules of config.ini and of the profile files.
 #include "settings/ini_reader.h"
 
 #include <fcntl.h>

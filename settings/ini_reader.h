@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.2: the reading rules of config.ini, shared with the profile files of Part 2.2.
+// The reading rules of config.ini, shared with the profile files.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -7,6 +7,8 @@ namespace rv::draw {
 namespace {
 
 constexpr double kDpi = 96.0;
+// FreeType sizes faces up to 65535 pixels per em; a line that tall is beyond any layer.
+constexpr int kMaxPixelHeight = 65535;
 
 bool SameName(const FcChar8* a, const FcChar8* b) { return FcStrCmpIgnoreCase(a, b) == 0; }
 
@@ -108,7 +110,7 @@ std::optional<std::string> ResolveFontFamily(std::string_view name) {
 int FontPixelHeight(int32_t points) {
   const double pixels = std::round(static_cast<double>(points) * kDpi / 72.0);  // half away from zero
   if (pixels < 1) return 1;
-  if (pixels > (1 << 20)) return 1 << 20;
+  if (pixels > kMaxPixelHeight) return kMaxPixelHeight;
   return static_cast<int>(pixels);
 }
 

@@ -28,8 +28,8 @@ struct FontSpec {
 std::optional<std::string> ResolveFontFamily(std::string_view name);
 
 // Character height in pixels of a size in points at 96 dpi: round(points * 96 / 72), half
-// away from zero; sizes that give less than 1 pixel give 1, and it is capped at 1 << 20
-// (Pango sizes are int in 1/1024 pixel).
+// away from zero; sizes that give less than 1 pixel give 1, and it is capped at 65535, the
+// largest FreeType renders (a line that tall is beyond any layer: no mark either way).
 int FontPixelHeight(int32_t points);
 
 class Font {

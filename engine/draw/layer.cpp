@@ -30,6 +30,20 @@ inline uint8_t Unmul(unsigned c, unsigned alpha) {
   return static_cast<uint8_t>((c * 255 + alpha / 2) / alpha);
 }
 
+// Unmul for every alpha and premultiplied value (64 KiB), so a layer's handover needs no
+// division per pixel.
+struct UnmulTable {
+  uint8_t value[256][256];
+  UnmulTable() {
+    for (unsigned a = 0; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c) value[a][c] = a == 0 ? 0 : (c > a ? 255 : Unmul(c, a));
+  }
+};
+const UnmulTable& Unmuls() {
+  static const UnmulTable table;
+  return table;
+}
+
 }  // namespace
 
 Rgba FromColorValue(uint32_t colour) {
@@ -165,13 +179,16 @@ void Canvas::DrawText(const Font& font, std::string_view text, double x, double 
 // ---------------------------------------------------------------------------------------
 // Handover
 
-FIBITMAP* LayerToFreeImage(const Layer& layer) {
+FIBITMAP* LayerToFreeImage(const Layer& layer, int alpha) {
   if (!layer) return nullptr;
+  alpha = std::clamp(alpha, 0, 255);
   cairo_surface_t* surface = layer.surface();
   cairo_surface_flush(surface);
   const int width = layer.Width(), height = layer.Height();
   FIBITMAP* dib = FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
   if (!dib) return nullptr;
+  const UnmulTable& unmul = Unmuls();
+  const unsigned fade = static_cast<unsigned>(alpha);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
@@ -179,14 +196,18 @@ FIBITMAP* LayerToFreeImage(const Layer& layer) {
     BYTE* dst = FreeImage_GetScanLine(dib, height - 1 - y);  // Cairo top-down, FreeImage bottom-up
     for (int x = 0; x < width; ++x, dst += 4) {
       const uint32_t p = src[x];
-      const unsigned a = p >> 24;
-      unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (a == 0) {
-        r = g = b = 0;
-      } else if (a != 255) {
-        r = Unmul(r, a);
-        g = Unmul(g, a);
-        b = Unmul(b, a);
+      unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (fade != 255) {  // what painting the layer with that alpha onto a transparent one gives
+        a = Mul255(a, fade);
+        r = Mul255(r, fade);
+        g = Mul255(g, fade);
+        b = Mul255(b, fade);
+      }
+      if (a != 255) {
+        const uint8_t* row = unmul.value[a];
+        r = row[r];
+        g = row[g];
+        b = row[b];
       }
       dst[FI_RGBA_RED] = static_cast<BYTE>(r);
       dst[FI_RGBA_GREEN] = static_cast<BYTE>(g);
@@ -205,6 +226,11 @@ Layer LayerFromFreeImage(FIBITMAP* bitmap, bool greyscale) {
   if (!layer) return layer;
   const bool native = FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 32;
   FIBITMAP* converted = native ? bitmap : FreeImage_ConvertTo32Bits(bitmap);
+  if (!converted) {  // 16-bit greyscale and the like: to 8 bits per sample first
+    FIBITMAP* standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
+    if (standard) converted = FreeImage_ConvertTo32Bits(standard);
+    if (standard && standard != bitmap) FreeImage_Unload(standard);
+  }
   if (!converted) return Layer();
   cairo_surface_t* surface = layer.surface();
   cairo_surface_flush(surface);

@@ -93,10 +93,14 @@ class Canvas {
 
 // A 32-bit FreeImage bitmap with straight alpha holding the layer's pixels; nullptr when
 // the layer is empty or FreeImage cannot allocate. Lossless up to Cairo's premultiplied
-// storage (the same values the PNG road would give).
-FIBITMAP* LayerToFreeImage(const Layer& layer);
+// storage: the values Cairo's PNG writer would give, so this direct copy replaces the
+// spec's PNG-in-memory road (same pixels, without a zlib encode and decode per layer).
+// With alpha below 255 the pixels are those of the layer drawn with that constant alpha onto
+// a transparent layer (Canvas::DrawLayer), without making that second layer.
+FIBITMAP* LayerToFreeImage(const Layer& layer, int alpha = 255);
 
-// A layer holding a FreeImage bitmap's pixels (any depth FreeImage converts to 32 bits);
+// A layer holding a FreeImage bitmap's pixels (any depth FreeImage converts to 32 bits,
+// directly or through its standard 8-bit type);
 // with greyscale every pixel's straight colour becomes (77 r + 150 g + 29 b) / 256,
 // truncated, alpha kept. Empty when the bitmap cannot be converted or is too large.
 Layer LayerFromFreeImage(FIBITMAP* bitmap, bool greyscale);

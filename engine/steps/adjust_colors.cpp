@@ -1,4 +1,4 @@
-// Part 4.3: brightness, contrast, gamma and inversion, in place.
+// Brightness, contrast, gamma and inversion, in place.
 #include <utility>
 
 #include "engine/steps/depth.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Bit-depth preconditions shared by the pixel steps (Parts 4.3, 4.4).
+// Bit-depth preconditions shared by the pixel steps.
 #include <utility>
 
 #include "engine/image.h"

@@ -1,4 +1,4 @@
-// Part 4.3: dithering (a 1-bit image).
+// Dithering (a 1-bit image).
 #include <array>
 #include <utility>
 

@@ -1,4 +1,4 @@
-// Part 4.4: mirroring, in place.
+// Mirroring, in place.
 #include "engine/steps/steps.h"
 
 namespace rv {

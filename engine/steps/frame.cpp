@@ -96,18 +96,10 @@ Image FrameStep(Image image, int w, int h, const Settings& s) {
         DrawFrameShapes(vector, w, h, b, s);
       }
     }
-    draw::Layer c;  // A at the frame's opacity; at 255 that is A itself
-    if (s.SolidOpacity >= 255) {
-      c = std::move(a);
-    } else {
-      c = draw::Layer::Transparent(strip.w, strip.h);
-      if (!c) return image;
-      draw::Canvas raster(c, draw::Canvas::Mode::Raster);
-      raster.DrawLayer(a, s.SolidOpacity);
-    }
-    // Handover by a direct copy, not the spec's PNG in memory: the same pixels without a
-    // zlib encode and decode of the layer.
-    const Image frame(draw::LayerToFreeImage(c));
+    // Layer C, A drawn with alpha SolidOpacity onto a transparent layer, is made by the
+    // handover itself. The handover is a direct copy, not the spec's PNG in memory: the same
+    // pixels without a zlib encode and decode of the layer.
+    const Image frame(draw::LayerToFreeImage(a, s.SolidOpacity));
     if (!frame) return image;
     CompositeOver(image.get(), frame.get(), strip.x, strip.y);
   }

@@ -1,4 +1,4 @@
-// Part 4.3: greyscale (an 8-bit greyscale image).
+// Greyscale (an 8-bit greyscale image).
 #include <utility>
 
 #include "engine/steps/depth.h"

@@ -1,4 +1,4 @@
-// Part 4.4: resizing to a target width and height.
+// Resizing to a target width and height.
 #include <array>
 #include <cmath>
 #include <cstdint>

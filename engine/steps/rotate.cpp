@@ -1,4 +1,4 @@
-// Part 4.4: rotation by whole degrees.
+// Rotation by whole degrees.
 #include <utility>
 
 #include "engine/steps/depth.h"

@@ -1,4 +1,4 @@
-// Part 4.3: threshold (a 1-bit black-and-white image).
+// Threshold (a 1-bit black-and-white image).
 #include <utility>
 
 #include "engine/steps/depth.h"

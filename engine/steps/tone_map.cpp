@@ -1,4 +1,4 @@
-// Part 4.3: tone mapping of a RAW image decoded to 48 bits.
+// Tone mapping of a RAW image decoded to 48 bits.
 #include <array>
 #include <utility>
 

@@ -1,4 +1,4 @@
-// Part 2.2: the command-line option parser and the profile files.
+// The command-line option parser and the profile files.
 #include "cli/options.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,8 @@ struct RawCase {
   unsigned width, height, bpp;
 };
 
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadInputDngTest : public ::testing::TestWithParam<RawCase> {};
 
 // The fixture's CFA image is 64x48, its preview 160x120.

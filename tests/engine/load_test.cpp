@@ -47,6 +47,8 @@ struct DumpCase {
   unsigned expectWidth, expectHeight, expectBpp;  // 0 width: no image
 };
 
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadRawBitsTest : public ::testing::TestWithParam<DumpCase> {};
 
 TEST_P(LoadRawBitsTest, SizeAndDepth) {

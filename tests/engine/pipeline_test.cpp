@@ -59,6 +59,8 @@ struct EndToEndCase {
   int savedOrientation;    // -1: no tag
 };
 
+void PrintTo(const EndToEndCase& c, std::ostream* os) { *os << c.name; }
+
 class PipelineEndToEnd : public PipelineTest, public ::testing::WithParamInterface<EndToEndCase> {};
 
 TEST_P(PipelineEndToEnd, DngBecomesAnUprightJpeg) {

@@ -26,6 +26,8 @@ struct SampleCase {
   const char* how;                 // what the AUTO size comes from
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.path; }
+
 class RealSample : public ::testing::TestWithParam<SampleCase> {};
 
 // Converts the sample (copied to a scratch folder, as the samples' README asks)

@@ -37,7 +37,7 @@ std::string Expand(std::string_view mask, const ConversionJob& job) {
   return ExpandFilenameMask(s, job);
 }
 
-TEST(PlaceholderTable, NineteenEntriesInSpecOrder) {
+TEST(PlaceholderTable, NineteenEntriesInTableOrder) {
   const char* expected[] = {"%filename%", "%filename[u]%", "%filename[l]%", "%filename[t]%", "%ext%",
                             "%ext[u]%",   "%ext[t]%",      "%yyyy%",        "%mm%",          "%dd%",
                             "%hh%",       "%ii%",          "%ss%",          "%bpp%",         "%width%",
@@ -60,7 +60,7 @@ struct MaskCase {
   const char* expected;
 };
 
-TEST(FilenameMask, SpecCases) {
+TEST(FilenameMask, Examples) {
   const MaskCase cases[] = {
       {"", "IMG_0042.jpg"},
       {"%filename%.%ext%", "IMG_0042.jpg"},

@@ -1,4 +1,4 @@
-// Part 1.2: config.ini location, saving and loading.
+// config.ini location, saving and loading.
 #include "settings/config_file.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ class ConfigFileTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-// Written out by hand from the key tables of Part 1.2 and the defaults of Part 1.1.
+// Written out by hand from the key tables and the defaults.
 const char kDefaultConfig[] =
     "\xEF\xBB\xBF\r\n"
     "[General]\r\n"
@@ -412,7 +412,7 @@ TEST_F(ConfigFileTest, RoundTripOfEveryStoredField) {
     }
   }
   ASSERT_LT(smallOrdinal, 128);
-  // The keys of the Part 1.2 tables, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1.
+  // The stored keys, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1.
   EXPECT_EQ(roundTripped, 99);
 }
 

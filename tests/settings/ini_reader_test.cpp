@@ -1,4 +1,4 @@
-// Part 1.2: the reading rules shared by config.ini and the profile files.
+// The reading rules shared by config.ini and the profile files.
 #include "settings/ini_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Part 1.1: ResetSettings.
+// ResetSettings.
 #include <gtest/gtest.h>
 
 #include <string>

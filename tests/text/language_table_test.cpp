@@ -41,7 +41,7 @@ TEST(LanguageTable, BuiltinTableHasEightGroupsInOrderAndEnds) {
   EXPECT_EQ(entries, 287u);
 }
 
-TEST(LanguageTable, LoadedFormMatchesSpecLayout) {
+TEST(LanguageTable, LoadedFormHasItsLayout) {
   LoadLanguageTable();
   const LanguageTable& t = LoadedLanguageTable();
   ASSERT_EQ(t.groups.size(), 9u);
@@ -221,6 +221,8 @@ struct TextCase {
   const char* key;
   const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.group << " / " << c.key; }
 
 class ExactTexts : public ::testing::TestWithParam<TextCase> {};
 

@@ -18,6 +18,8 @@ struct FillCase {
   const char* want;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
 class FillTemplateCases : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillTemplateCases, Fills) {
@@ -26,7 +28,7 @@ TEST_P(FillTemplateCases, Fills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Spec, FillTemplateCases,
+    Examples, FillTemplateCases,
     ::testing::Values(
         FillCase{"ThreeOfTen", "Files converted: %s1% of %s2%", "3", "10", "", "",
                  "Files converted: 3 of 10"},

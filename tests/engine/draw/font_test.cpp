@@ -48,7 +48,7 @@ TEST(Font, ResolvesFaces) {
 
 TEST(Font, PixelHeightAt96Dpi) {
   const std::pair<int32_t, int> cases[] = {{14, 19}, {12, 16}, {9, 12}, {10, 13}, {72, 96}, {1, 1}, {0, 1}, {-5, 1},
-                                           {2000000000, 1 << 20}};
+                                           {2000000000, 65535}, {49151, 65535}, {49150, 65533}};
   for (auto [points, pixels] : cases) EXPECT_EQ(FontPixelHeight(points), pixels) << points;
 }
 

@@ -94,6 +94,20 @@ TEST(ImageWatermark, GreyscaleRedIsLevel76) {
   }
 }
 
+TEST(ImageWatermark, SixteenBitGreyPng) {
+  const test::ScratchDir dir;
+  Image grey(FreeImage_AllocateT(FIT_UINT16, 6, 4, 16));
+  ASSERT_TRUE(grey);
+  for (int y = 0; y < 4; ++y) {
+    auto* line = reinterpret_cast<WORD*>(FreeImage_GetScanLine(grey.get(), y));
+    for (int x = 0; x < 6; ++x) line[x] = 65535;
+  }
+  const Settings s = ImageSettings(Save(dir, "grey16.png", grey, FIF_PNG));
+  const Image out = Step(20, 20, s);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p == Px{255, 255, 255}; }), (Box{0, 0, 6, 4}));
+}
+
 TEST(ImageWatermark, OpacityOfATransparentLogo) {
   const test::ScratchDir dir;
   Settings s = ImageSettings(Save(dir, "logo.png", SquareLogo(), FIF_PNG));

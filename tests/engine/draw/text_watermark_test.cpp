@@ -243,6 +243,8 @@ TEST(TextWatermark, ImpossibleBoxesGiveNoMark) {
       {"negative leading", "A%eol%B%eol%C", 0, -1000, 14},
       {"huge padding", "A", 2147483647, 0, 14},
       {"empty text", "", 0, 0, 14},
+      {"giant font", "A", 0, 0, 2000000000},
+      {"40000-pixel font", "A", 0, 0, 30000},
   };
   std::string wide(120, 'W');
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-// Part 4.3: tone mapping, colour adjustment, greyscale, threshold and dithering.
+// Tone mapping, colour adjustment, greyscale, threshold and dithering.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,7 +93,7 @@ TEST(ToneMapStep, EachOperatorWithItsArguments) {
 
 TEST(ToneMapStep, AFailedOperatorLeavesNoImage) {
   // FreeImage_TmoFattal02 refuses an image under 32 pixels in either direction;
-  // the step then has no image, and the file fails at saving (Part 4.1).
+  // the step then has no image, and the file fails at saving.
   Settings s = test::DefaultSettings();
   s.RawLoadAs = 4;
   s.RawToneMapping = 4;

@@ -1,4 +1,4 @@
-// Part 4.4: mirroring.
+// Mirroring.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-// Parts 4.1, 4.3, 4.4: a missing image passes through every pixel step.
+// A missing image passes through every pixel step.
 #include <gtest/gtest.h>
 
 #include "engine/steps/step_bitmaps.h"

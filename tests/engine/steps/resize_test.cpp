@@ -1,4 +1,4 @@
-// Part 4.4: resizing.
+// Resizing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,7 +124,7 @@ void RunResizeCases(const std::vector<ResizeCase>& cases) {
   }
 }
 
-TEST(ResizeStep, SpecCases) {
+TEST(ResizeStep, Examples) {
   using R = ResizeCase;
   RunResizeCases({
       {"800x600 px kept, landscape", 4000, 3000, 800, kPx, 600, kPx, 1, 0, R::kResized, 800, 600},
@@ -143,7 +143,7 @@ TEST(ResizeStep, SpecCases) {
 TEST(ResizeStep, Rules) {
   using R = ResizeCase;
   RunResizeCases({
-      // Proportional small versions of the spec's cases.
+      // Proportional small versions of the examples.
       {"kept, landscape small", 400, 300, 80, kPx, 60, kPx, 1, 0, R::kResized, 80, 60},
       {"kept, portrait small", 300, 400, 80, kPx, 60, kPx, 1, 0, R::kResized, 45, 60},
       {"kept, landscape ignores height", 400, 300, 80, kPx, 7, kPx, 1, 0, R::kResized, 80, 60},

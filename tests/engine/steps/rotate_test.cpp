@@ -1,4 +1,4 @@
-// Part 4.4: rotation.
+// Rotation.
 #include <gtest/gtest.h>
 
 #include <string>

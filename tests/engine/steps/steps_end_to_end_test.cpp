@@ -1,4 +1,4 @@
-// Parts 4.3, 4.4 end to end: one option set per step family on a real RAW file,
+// End to end: one option set per step family on a real RAW file,
 // converted by the command-line program to JPEG.
 #include <gtest/gtest.h>
 
@@ -23,8 +23,10 @@ namespace fs = std::filesystem;
 constexpr const char* kRawFile = "/usr/share/doc/rawtran/IMG_5952.CR2";
 
 struct Converted {
+  int exitCode = -1;
   std::string out;  // what the program printed
   Image image;      // the one JPEG it wrote, loaded
+  std::size_t files = 0;  // how many JPEGs it wrote
 };
 
 // Runs velinxcmd on the CR2 with `options` into a fresh folder and loads the JPEG.
@@ -35,10 +37,11 @@ Converted Convert(const std::vector<std::string>& options) {
   // A private configuration folder, and no display: a plain command-line run.
   const auto r = test::RunProcess(RV_VELINXCMD, args,
                                   {"XDG_CONFIG_HOME=" + dir.path(), "DISPLAY=", "WAYLAND_DISPLAY="}, dir.path());
-  Converted c{r.out, Image()};
+  Converted c{r.exitCode, r.out, Image(), 0};
   std::vector<fs::path> jpegs;
   for (const auto& entry : fs::directory_iterator(dir.path()))
     if (entry.path().extension() == ".jpg") jpegs.push_back(entry.path());
+  c.files = jpegs.size();
   if (jpegs.size() == 1) c.image = Image(FreeImage_Load(FIF_JPEG, jpegs[0].c_str(), 0));
   return c;
 }
@@ -131,6 +134,7 @@ class StepsEndToEnd : public ::testing::Test {
   // Converts with the options and checks that one 24-bit JPEG came out.
   static Converted Run(const std::vector<std::string>& options) {
     Converted c = Convert(options);
+    EXPECT_EQ(c.exitCode, 0) << c.out;
     EXPECT_NE(c.out.find("Files converted: 1 of 1"), std::string::npos) << c.out;
     EXPECT_TRUE(c.image);
     if (c.image) EXPECT_EQ(c.image.Bpp(), 24u);  // the JPEG depth follows the loaded depth
@@ -216,6 +220,41 @@ TEST_F(StepsEndToEnd, Flipping) {
   const double straight = MeanDifference(c.image, baseline_->image, false);
   EXPECT_LT(mirrored, 2.0);
   EXPECT_GT(straight, 4 * mirrored);
+}
+
+// Values the command line lets through: the steps either do nothing or make the
+// file fail cleanly; the program always gets to its last line.
+TEST_F(StepsEndToEnd, OddValues) {
+  struct Case {
+    std::vector<std::string> options;
+    bool converted;
+    unsigned w, h;  // when converted
+  };
+  const Case cases[] = {
+      {{"--rotation=-90"}, true, W(), H()},  // only 1 to 359 rotate
+      {{"--rotation=720"}, true, W(), H()},
+      {{"--rotation=360"}, true, W(), H()},
+      {{"--width=-5", "--height=5"}, true, W(), H()},
+      {{"--width=100000", "--height=100000"}, false, 0, 0},  // refused before allocating
+      {{"--width=100000", "--height=100000", "--keep-aspect-ratio"}, false, 0, 0},
+      {{"--brightness=100", "--contrast=-100"}, true, W(), H()},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& o : c.options) label += o + " ";
+    SCOPED_TRACE(label);
+    Converted r = Convert(c.options);
+    if (c.converted) {
+      EXPECT_EQ(r.exitCode, 0) << r.out;
+      EXPECT_NE(r.out.find("Files converted: 1 of 1"), std::string::npos) << r.out;
+      ASSERT_TRUE(r.image);
+      EXPECT_EQ(r.image.Width(), c.w);
+      EXPECT_EQ(r.image.Height(), c.h);
+    } else {
+      EXPECT_NE(r.out.find("Conversion stopped"), std::string::npos) << r.out;
+      EXPECT_EQ(r.files, 0u);
+    }
+  }
 }
 
 }  // namespace
