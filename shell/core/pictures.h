@@ -6,6 +6,8 @@
 // plus kBannerImage. LoadDefaultImages() fills every one of them with a built-in picture;
 // LoadTheme() (shell/core/theme.h) replaces some in place. Controls that show a number show
 // the new picture once they are rebuilt.
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,9 +49,19 @@ bool IsBuiltInPicture(int number);
 // Replaces the picture of a number when png decodes; false (and no change) otherwise.
 bool SetPicturePng(int number, PngBytes png);
 
-// The built-in picture of a table name ("Convert", "Help", ...) at a size, or of the banner
-// with name "Banner"; empty when the build made none of that name and size.
-const PngBytes& BuiltInPicture(std::string_view name, int pixelSize);
+// The built-in picture of a table name ("Convert", "Help", ...) at a square size (the build
+// draws 16, 24, 32, 48 and 64), or the banner as ("Banner", kBannerWidth); empty when the
+// build made none of that name and size.
+PngBytes BuiltInPicture(std::string_view name, int pixelSize);
+
+// One picture the build embeds; the table is generated (empty in a build without the shell).
+struct BuiltInPictureData {
+  const char* name;
+  int size;
+  const unsigned char* png;
+  std::size_t length;
+};
+std::span<const BuiltInPictureData> BuiltInPictureTable();
 
 // Width and height of PNG bytes from the header; {0, 0} when it is no PNG.
 struct PictureSize {

@@ -45,8 +45,8 @@ struct PositionCase {
 // A 40 x 20 mark on a 200 x 100 image with offsets 10, 5.
 TEST(PlaceWatermark, NinePositions) {
   const PositionCase cases[] = {
-      {0, 10, 5},  {1, 80, 5},  {2, 150, 5},  {3, 10, 40}, {4, 80, 40},
-      {5, 150, 40}, {6, 10, 75}, {7, 80, 75}, {8, 150, 75}, {9, 0, 0}, {-1, 0, 0},
+      {0, 10, 5},  {1, 80, 5},  {2, 150, 5},  {3, 10, 40}, {4, 80, 40}, {5, 150, 40},
+      {6, 10, 75}, {7, 80, 75}, {8, 150, 75}, {9, 0, 0},   {-1, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PositionWatermark(c.position, 200, 100, 40, 20, 10, 5), (MarkPosition{c.x, c.y})) << c.position;
@@ -82,7 +82,7 @@ TEST(PlaceWatermark, FrameBoundaryWithoutFrameIsImage) {
 
 TEST(PlaceWatermark, FrameBoundaryInsetsByTheFrame) {
   const PositionCase cases[] = {
-      {0, 20 + 3, 10 + 4},                          // inset (L, T) plus offsets
+      {0, 20 + 3, 10 + 4},  // inset (L, T) plus offsets
       {8, (200 - 50) - 40 - 3 + 20, (100 - 15) - 20 - 4 + 10},
       {4, (150 - 40) / 2 + 20, (85 - 20) / 2 + 10},
   };
@@ -172,15 +172,16 @@ TEST(PlaceWatermark, TranslucentMarkBlends) {
 // Steps 5 to 7 of Part 4.6 literally: a full-size transparent canvas, the mark pasted as
 // is, one composite of the whole image.
 Image ReferencePlace(const Image& image, const Image& mark, int x, int y) {
-  const Image canvas(FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(image.Width()),
-                                         static_cast<int>(image.Height()), 32, 0, 0, 0));
+  const Image canvas(
+      FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(image.Width()), static_cast<int>(image.Height()), 32, 0, 0, 0));
   FreeImage_Paste(canvas.get(), mark.get(), x, y, 256);
   return Image(FreeImage_Composite(canvas.get(), FALSE, nullptr, image.get()));
 }
 
 TEST(PlaceWatermark, RegionCompositeMatchesFullCanvas) {
   const Image mark = drawtest::Make(30, 17, 32, [](int x, int y) {
-    return Px{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 15), 200, static_cast<uint8_t>((x * 37 + y * 11) % 256)};
+    return Px{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 15), 200,
+              static_cast<uint8_t>((x * 37 + y * 11) % 256)};
   });
   for (int position = 0; position < 9; ++position) {
     const Image photo = drawtest::Pattern(90, 60);

@@ -29,10 +29,10 @@ TEST(SvgPath, ParsesCases) {
       {"M 0 0 l 1 1 2 2", {Move(0, 0), Line(1, 1), Line(3, 3)}},  // repeated pairs
       {"M 0 0 l --5 0", {Move(0, 0), Line(5, 0)}},                // doubled minus: negated negative
       {"M 0 0 l -+-2 ---3", {Move(0, 0), Line(2, -3)}},
-      {"M 10 10 l 5 0 C 1 2 3 4 5 6 l 1 1", {Move(10, 10), Line(15, 10)}},  // unknown command ends it
-      {"M 10 10 L 5 5", {Move(10, 10)}},                                     // only relative lines
-      {"M 0 0 l 5", {Move(0, 0)}},                                           // missing number
-      {"M 0 0 l - 5 3", {Move(0, 0)}},                                       // sign without digits
+      {"M 10 10 l 5 0 C 1 2 3 4 5 6 l 1 1", {Move(10, 10), Line(15, 10)}},     // unknown command ends it
+      {"M 10 10 L 5 5", {Move(10, 10)}},                                       // only relative lines
+      {"M 0 0 l 5", {Move(0, 0)}},                                             // missing number
+      {"M 0 0 l - 5 3", {Move(0, 0)}},                                         // sign without digits
       {"M 0 0 l 1 1 Z l 2 0", {Move(0, 0), Line(1, 1), Close(), Line(2, 0)}},  // close returns to start
       {"x M 0 0", {}},
   };
@@ -49,12 +49,18 @@ TEST(SvgPath, FramePaths) {
     Ops ops;
   };
   const BandCase cases[] = {
-      {FrameBand::Top, "M 0 0 l 100 0 l -5 20 l -85 0 Z", {Move(0, 0), Line(100, 0), Line(95, 20), Line(10, 20), Close()}},
-      {FrameBand::Right, "M 100 0 l 0 80 l -5 -8 l 0 -52 Z",
+      {FrameBand::Top,
+       "M 0 0 l 100 0 l -5 20 l -85 0 Z",
+       {Move(0, 0), Line(100, 0), Line(95, 20), Line(10, 20), Close()}},
+      {FrameBand::Right,
+       "M 100 0 l 0 80 l -5 -8 l 0 -52 Z",
        {Move(100, 0), Line(100, 80), Line(95, 72), Line(95, 20), Close()}},
-      {FrameBand::Bottom, "M 100 80 l -100 0 l 10 -8 l 85 0 Z",
+      {FrameBand::Bottom,
+       "M 100 80 l -100 0 l 10 -8 l 85 0 Z",
        {Move(100, 80), Line(0, 80), Line(10, 72), Line(95, 72), Close()}},
-      {FrameBand::Left, "M 0 80 l 0 -80 l 10 20 l 0 52 Z", {Move(0, 80), Line(0, 0), Line(10, 20), Line(10, 72), Close()}},
+      {FrameBand::Left,
+       "M 0 80 l 0 -80 l 10 20 l 0 52 Z",
+       {Move(0, 80), Line(0, 0), Line(10, 20), Line(10, 72), Close()}},
   };
   for (const auto& c : cases) {
     const std::string text = FramePathText(c.band, 100, 80, b);

@@ -1,0 +1,182 @@
+// Part 7.3: StartConversion's checks and the progress window's texts.
+#include "shell/core/conversion_start.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/output.h"
+#include "engine/steps/steps.h"
+#include "formats/product.h"
+#include "shell/core/recent_folders.h"
+#include "text/language_table.h"
+#include "text/template.h"
+
+namespace rv::shell {
+
+namespace {
+
+std::string Trim(std::string_view text) {
+  constexpr const char* kBlanks = " ";
+  const size_t b = text.find_first_not_of(kBlanks);
+  if (b == std::string_view::npos) return {};
+  const size_t e = text.find_last_not_of(kBlanks);
+  return std::string(text.substr(b, e - b + 1));
+}
+
+// The text after the last dot of the file-name part, ASCII lower-cased ("" without a dot).
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < start) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+// "The size of the file is not zero": a missing path or a folder passes.
+bool SizeNotZero(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return true;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec || size != 0;
+}
+
+bool SizeAboveZero(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const auto size = std::filesystem::file_size(path, ec);
+  return !ec && size > 0;
+}
+
+bool IsInputExtension(const std::string& ext) {
+  if (ext.empty()) return false;
+  for (const std::string& e : InputExtensions())
+    if (e == ext) return true;
+  return false;
+}
+
+const TextRef kNotComplete{"Msg", "Conversion is not complete", ""};
+const TextRef kPreparing{"General", "Preparing", ""};
+
+ConversionStart Stop(TextRef status, TextRef message) {
+  ConversionStart r;
+  r.status = std::move(status);
+  r.message = std::move(message);
+  return r;
+}
+
+// UTF-8: the byte offset of code point `index` (text.size() when beyond).
+size_t OffsetOfCodePoint(const std::string& text, int index) {
+  size_t i = 0;
+  for (int n = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (n++ == index) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string TextRef::Text() const { return FillTemplate(GetText(group, key), value); }
+
+ConversionStart PrepareConversion(const std::string& inputFieldText, const std::string& folderListText,
+                                  int formatData, Settings& s, ConversionJob& job, InputFileList& files,
+                                  const FontLoader& loadFont) {
+  // 1-2: the one input file.
+  job.InputFile = Trim(inputFieldText);
+  files.clear();
+  if (SizeNotZero(job.InputFile) && IsInputExtension(LowerExtension(job.InputFile)))
+    files[job.InputFile] = QueuedFile{1, ""};
+  // 3: output folder as the list shows it, output extension by the item's data.
+  job.OutputFolder = Trim(folderListText);
+  const auto& outputs = PrimaryOutputExtensions();
+  const size_t index = formatData >= 0 && static_cast<size_t>(formatData) < outputs.size()
+                           ? static_cast<size_t>(formatData) : 0;
+  job.OutputExtension = outputs.empty() ? std::string() : outputs[index];
+  // 5-8.
+  if (files.empty()) return Stop(kNotComplete, {"Msg", "Empty input files", ""});
+  if (job.OutputFolder.empty()) return Stop(kNotComplete, {"Msg", "Empty output folder", ""});
+  if (job.OutputFolder.back() != '/') job.OutputFolder += '/';
+  std::error_code ec;
+  if (!std::filesystem::is_directory(job.OutputFolder, ec))
+    return Stop(kNotComplete, {"Msg", "Invalid output folder", job.OutputFolder});
+  if (s.DoImageResize != 0) {
+    if (s.ImageWidth == 0) return Stop(kNotComplete, {"Msg", "Invalid width", ""});
+    if (s.ImageHeight == 0) return Stop(kNotComplete, {"Msg", "Invalid height", ""});
+  }
+  // 9-10: the watermark; a failure here leaves the status at "Preparing".
+  bool fontLoaded = false;
+  if (s.DoWatermark == 1) {
+    fontLoaded = loadFont ? loadFont(s) : LoadWatermarkFont(s);
+    if (!fontLoaded) return Stop(kPreparing, {"Msg", "Invalid watermark font", s.Font});
+  }
+  if (s.DoWatermark == 2) {
+    if (s.WatermarkImage.empty()) return Stop(kPreparing, {"Msg", "Empty watermark image", ""});
+    if (!SizeAboveZero(s.WatermarkImage))
+      return Stop(kPreparing, {"Msg", "Invalid watermark image", s.WatermarkImage});
+  }
+  // 11-13.
+  PrepareOutputFormat(job.OutputExtension, s, job);
+  ConversionStart r;
+  r.go = true;
+  r.fontLoaded = fontLoaded;
+  r.refreshFolderList = AddRecentOutputFolder(s, job.OutputFolder);
+  r.status = {"General", "Converting", ""};
+  return r;
+}
+
+void FinishConversion(const ConversionStart& start, const Settings& s) {
+  if (s.DoWatermark == 1 && start.fontLoaded) FreeWatermarkFont();
+}
+
+int CharacterCount(const std::string& text) {
+  int n = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string ShortenMiddle(const std::string& text, int maxChars) {
+  const int count = CharacterCount(text);
+  if (text.empty() || count <= maxChars) return text;
+  const int h = maxChars > 3 ? (maxChars - 3) / 2 : 0;
+  return text.substr(0, OffsetOfCodePoint(text, h)) + "..." + text.substr(OffsetOfCodePoint(text, count - h));
+}
+
+int AverageCharWidth(int sampleWidthPixels) {
+  const int width = sampleWidthPixels / 9;
+  return width > 0 ? width : 7;
+}
+
+int MaxCharsFor(int charWidth) { return kProgressTextWidth / (charWidth > 0 ? charWidth : 7); }
+
+std::string ProgressFileLine(const std::string& currentFile, int charWidth) {
+  if (CharacterCount(currentFile) * charWidth > kProgressTextWidth)
+    return ShortenMiddle(currentFile, MaxCharsFor(charWidth));
+  return currentFile;
+}
+
+std::string ProgressTitle(int index, int n) {
+  return GetText("Dialog", "Convert Progress") + " " +
+         FillTemplate(GetText("Msg", "Progress"), std::to_string(index), std::to_string(n));
+}
+
+ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n) {
+  ProgressEnd end;
+  const std::string progress = FillTemplate(GetText("Msg", "Progress"), std::to_string(lastIndex), std::to_string(n));
+  if (cancelled) {
+    end.status = GetText("Msg", "Conversion is not complete");
+    end.line = end.status;
+    end.title = end.status + " " + progress;
+  } else {
+    end.status = GetText("Msg", "Conversion complete");
+    end.title = end.status + " " + progress;
+    end.line = FillTemplate(GetText("Msg", "Files converted"), std::to_string(converted), std::to_string(n));
+    end.fullBar = true;
+  }
+  return end;
+}
+
+}  // namespace rv::shell

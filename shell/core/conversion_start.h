@@ -1,0 +1,76 @@
+#pragma once
+// Part 7.3: the decisions of a conversion started from the window, without the toolkit.
+#include <functional>
+#include <string>
+
+#include "engine/job.h"
+#include "settings/settings.h"
+
+namespace rv::shell {
+
+// A text of the text table: [group] key, filled with value as first template value when
+// value is not empty.
+struct TextRef {
+  std::string group;
+  std::string key;
+  std::string value;
+  bool empty() const { return key.empty(); }
+  std::string Text() const;  // GetText + FillTemplate
+};
+
+// The outcome of StartConversion's checks (Algorithms 1, steps 1 to 12).
+struct ConversionStart {
+  bool go = false;               // all checks passed: run the progress window
+  TextRef status;                // the status text to show now
+  TextRef message;               // the warning to show when !go
+  bool fontLoaded = false;       // the watermark font was loaded (free it after the run)
+  bool refreshFolderList = false;  // AddRecentOutputFolder returned true
+};
+
+// Loads the text watermark's font; the default is LoadWatermarkFont (Part 4.6).
+using FontLoader = std::function<bool(const Settings&)>;
+
+// Steps 1 to 12 of StartConversion: reads the window's texts, fills the job and the input
+// file list, checks, prepares the output format and records the output folder. formatData
+// is the item data of the selected OutputFormatList item (an index of
+// PrimaryOutputExtensions; an index outside it stands for the first entry).
+// On failure nothing but the job's InputFile, OutputFolder, OutputExtension and the input
+// list have changed; the recent folders are untouched.
+ConversionStart PrepareConversion(const std::string& inputFieldText, const std::string& folderListText,
+                                  int formatData, Settings& s, ConversionJob& job, InputFileList& files,
+                                  const FontLoader& loadFont = {});
+
+// Step 15: frees the watermark font when DoWatermark is 1 and PrepareConversion loaded it.
+void FinishConversion(const ConversionStart& start, const Settings& s);
+
+// ShortenMiddle: text unchanged unless it is not empty and longer than maxChars
+// characters; then the first h, "...", the last h characters with h = (maxChars - 3) / 2
+// rounded down (0 at least). Characters are UTF-8 code points.
+std::string ShortenMiddle(const std::string& text, int maxChars);
+// Number of UTF-8 code points of text.
+int CharacterCount(const std::string& text);
+
+// The progress window's texts (Algorithms 2).
+// The average character width: the pixel width of "abc123:\-" / 9, or 7 when it could not
+// be measured (width <= 0).
+int AverageCharWidth(int sampleWidthPixels);
+inline constexpr const char* kCharWidthSample = "abc123:\\-";
+inline constexpr int kProgressTextWidth = 280;
+// maxChars = 280 / charWidth.
+int MaxCharsFor(int charWidth);
+// The file line: CurrentFile, or ShortenMiddle(CurrentFile, maxChars) when its characters
+// times charWidth exceed 280.
+std::string ProgressFileLine(const std::string& currentFile, int charWidth);
+// [Dialog] "Convert Progress", a blank and [Msg] "Progress" filled with index and n.
+std::string ProgressTitle(int index, int n);
+
+// What the window shows once the worker has ended.
+struct ProgressEnd {
+  std::string status;   // main window status bar
+  std::string title;    // progress window title
+  std::string line;     // control 348
+  bool fullBar = false; // set the bar to N + 1
+};
+ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n);
+
+}  // namespace rv::shell

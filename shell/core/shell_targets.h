@@ -1,0 +1,31 @@
+#pragma once
+// Part 7.1: the main window's list contents and shell targets, without the toolkit.
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace rv::shell {
+
+// StartMainWindow step 6: one item per non-empty entry of PrimaryOutputExtensions.
+struct FormatItem {
+  std::string text;  // "JPG (description)"
+  int data = 0;      // index in PrimaryOutputExtensions
+};
+struct FormatListContent {
+  std::vector<FormatItem> items;
+  int selected = 0;  // the item whose extension is Settings.OutputFormat, else 0
+};
+FormatListContent OutputFormatListContent(const Settings& s);
+// The extension an item's data stands for ("" outside the list).
+std::string OutputExtensionOfData(int data);
+
+// Algorithms 6: the targets of the Help commands. The manual is ManualPath() of
+// shell/core/data_folder.h (velinx.html in the data folder; the spec's "velinx.chm").
+std::string FeedbackTarget();                              // mailto:...?subject=Rawvelin 3.2 Feedback
+std::string HomepageTarget();
+
+// The one-line legal notice of control 11.
+std::string LegalNotice();
+
+}  // namespace rv::shell

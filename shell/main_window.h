@@ -1,0 +1,130 @@
+#pragma once
+// Part 7.1: the main window (window 0).
+//
+// Toolkit mapping: a wxFrame whose menu bar, toolbar and status bar the frame manages;
+// MainPanel (control 0) is a wxPanel holding controls 1 to 8 at absolute positions; the three
+// one-button tool strips are flat wxBitmapButtons with tooltips placed like controls;
+// OutputFolderList and OutputFormatList are read-only wxBitmapComboBoxes; ConvertButton is
+// a wxBitmapButton. The spec's numbers become toolkit identifiers through the bases of
+// shell/core/window_layout.h (command n -> CommandId(n), control c -> ControlId(c), strip k
+// -> StripId(k)).
+//
+// Geometry: the spec measures in logical 96-DPI units (scaled with FromDIP) and its client
+// area is everything below the menu bar, the toolbar and the status bar included. wxWidgets'
+// client area excludes the toolbar and the status bar, so spec client y = toolkit client y +
+// toolbar height, and the spec client height = toolkit client height + toolbar height +
+// status bar height. SpecClientSize / SetSpecClientSize / SpecRect convert.
+#include <wx/bmpcbox.h>
+#include <wx/bmpbuttn.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <array>
+#include <string>
+
+#include "settings/settings.h"
+#include "shell/core/window_layout.h"
+
+class wxFileDropTarget;
+
+namespace rv::shell {
+
+class MainWindow : public wxFrame {
+ public:
+  // CreateMainWindow: window 0, hidden, at WindowX/WindowY with client size
+  // WindowWidth x WindowHeight, with menus, toolbar, status bar, controls and shortcuts;
+  // writes the layout fields of gSettings.
+  MainWindow();
+  ~MainWindow() override;
+
+  // StartMainWindow: tables, lists, the first job; shows the window, lays it out once and
+  // runs the scheduled update check unless LogMode is "T".
+  void StartMainWindow();
+  // RunMainLoop: dispatches events until the quit flag is set (close box, Exit, Alt+X).
+  void RunMainLoop();
+  bool QuitRequested() const { return quit_; }
+
+  // Part 2.1 step 8.1: the geometry into s (maximised: IsMaximized = 1 only; minimised:
+  // nothing; else IsMaximized = 0 and the spec client size and the frame's position).
+  void RecordGeometry(Settings& s) const;
+
+  // The command table of Part 7.1 (spec command numbers).
+  void RunCommand(int command);
+  void LayoutMainWindow();
+  void NewJob();
+  void ShowInputFile(const std::string& path);
+  bool SelectInputFile();
+  void SelectOutputFolder();
+  void RefreshOutputFolderList();
+  void StartConversion();
+  void SetStatus(const std::string& text);
+
+  // Part 7.2 builders (also for the preferences dialog after a theme or size change).
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildToolStrips();
+  // After the pictures changed: rebuild menus, toolbar, strips and the lists' pictures,
+  // then lay out anew.
+  void RebuildPictures();
+
+  // Texts and state of the controls.
+  std::string InputFieldText() const;
+  std::string FolderListText() const;
+  int SelectedFormatData() const;
+
+  // Screenshot mode (Part 7.6): show a sample input path and a single folder item.
+  void ShowSampleContent(const std::string& inputPath, const std::string& folderItem);
+
+  // Geometry in spec units.
+  wxSize SpecClientSize() const;
+  void SetSpecClientSize(int width, int height);
+  // The rectangle of a control: panel children relative to MainPanel, MainPanel and
+  // control 11 relative to the spec client area.
+  Rect SpecRect(const wxWindow* control) const;
+  const MainLayout& CurrentLayout() const { return layout_; }
+
+  // Controls (by spec number).
+  wxPanel* Panel() const { return panel_; }
+  wxStaticText* Label(int number) const;
+  wxTextCtrl* InputField() const { return inputField_; }
+  wxBitmapComboBox* FolderList() const { return folderList_; }
+  wxBitmapComboBox* FormatList() const { return formatList_; }
+  wxBitmapButton* ConvertButton() const { return convertButton_; }
+  wxBitmapButton* Strip(int number) const { return strips_[static_cast<size_t>(number - 1)]; }
+  wxStaticText* Notice() const { return notice_; }
+  wxFileDropTarget* FileDropTarget() const { return dropTarget_; }
+
+ private:
+  void OnClose(wxCloseEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnMenu(wxCommandEvent& event);
+  void OnStrip(wxCommandEvent& event);
+  void OnFolderList(wxCommandEvent& event);
+  void OnFormatList(wxCommandEvent& event);
+  void PostLayout();
+  void ApplyLayout();
+  void MeasureBars();
+  void Place(wxWindow* control, const Rect& r, bool inPanel);
+
+  wxPanel* panel_ = nullptr;
+  std::array<wxStaticText*, 3> labels_{};  // controls 1, 4, 6
+  wxTextCtrl* inputField_ = nullptr;
+  wxBitmapComboBox* folderList_ = nullptr;
+  wxBitmapComboBox* formatList_ = nullptr;
+  std::vector<int> formatData_;
+  wxBitmapButton* convertButton_ = nullptr;
+  std::array<wxBitmapButton*, 3> strips_{};
+  wxStaticText* notice_ = nullptr;
+  wxFileDropTarget* dropTarget_ = nullptr;  // owned by the frame
+  MainLayout layout_;
+  wxEventLoopBase* loop_ = nullptr;
+  bool quit_ = false;
+};
+
+// The main window while one exists, else nullptr.
+MainWindow* TheMainWindow();
+
+}  // namespace rv::shell

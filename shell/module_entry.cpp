@@ -1,0 +1,109 @@
+// The window module's entry point (Part 2.1 steps 7 and 8, and the -U / -T modes of
+// Part 2.3). velinxcmd loads this module with dlopen only on the graphical path.
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "engine/console.h"
+#include "engine/job.h"
+#include "formats/format_tables.h"
+#include "settings/config_file.h"
+#include "settings/settings.h"
+#include "shell/dialogs.h"
+#include "shell/main_window.h"
+#include "shell/module_entry.h"
+#include "shell/picture_source.h"
+#include "text/language_table.h"
+
+namespace rv::shell {
+
+namespace {
+
+class ShellApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+  // Exit the loop only through the main window's quit flag.
+  int OnExit() override { return 0; }
+};
+
+}  // namespace
+
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown) {
+  // The desktop size for the centred default position, before the settings are read.
+  const wxSize display = wxGetDisplaySize();
+  if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
+  // 7.1-7.3.
+  const std::string configPath = EnsureConfigFolder() + "config.ini";
+  gSettings.ConfigPath = configPath;
+  LoadSettings(gSettings, configPath);
+  gSettings.ConfigPath = configPath;
+  LoadLanguageTable();
+  // 7.4: pictures and theme.
+  LoadShellPictures();
+  // 7.5: the main window and its loop.
+  auto* window = new MainWindow;
+  window->StartMainWindow();
+  if (onShown) window->CallAfter([window, onShown] { onShown(*window); });
+  window->RunMainLoop();
+  // 8.1-8.3.
+  window->RecordGeometry(gSettings);
+  if (gSettings.OutFoldersHistory == 0) gSettings.RecentOutFolders.clear();
+  SaveSettings(gSettings, gSettings.ConfigPath);
+  window->Destroy();
+  if (wxTheApp) wxTheApp->ProcessIdle();  // deletes the destroyed frame
+  return 0;
+}
+
+}  // namespace rv::shell
+
+extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode, const char* argument) {
+  using namespace rv;
+  static char programName[] = "velinxcmd";
+  static char* argv[] = {programName, nullptr};
+  int argc = 1;
+  wxApp::SetInstance(new shell::ShellApp);
+  bool started = false;
+  {
+    wxLogNull quiet;  // the toolkit's own complaint would be a second line
+    started = wxEntryStart(argc, argv);
+  }
+  if (!started || !wxTheApp || !wxTheApp->CallOnInit()) {
+    PrintLine("Error: cannot open the window: no display");
+    if (started) wxEntryCleanup();
+    return 1;
+  }
+  wxInitAllImageHandlers();
+  const std::string arg = argument ? argument : "";
+  if (mode != 0) {
+    // The module has its own copy of the records: the command-line driver's steps 2 to 5
+    // (Part 2.3) are repeated here for it. The window run loads its settings instead.
+    const wxSize display = wxGetDisplaySize();
+    if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
+    FillInputFormatTable();
+    FillOutputFormatTable();
+    ResetConversionJob();
+    ResetSettings(gSettings, true);
+    LoadLanguageTable();
+  }
+  int code = 0;
+  switch (mode) {
+    case 0:
+      code = shell::RunMainWindowSession();
+      break;
+    case 1:
+      RunUninstallPage();
+      break;
+    case 2:
+      shell::LoadShellPictures();
+      gJob.LogMode = "T";
+      TakeScreenshots(arg);
+      break;
+    default:
+      code = 1;
+      break;
+  }
+  wxEntryCleanup();
+  return code;
+}

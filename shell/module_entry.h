@@ -1,0 +1,18 @@
+#pragma once
+// The graphical run of Part 2.1 steps 7 and 8, callable once the toolkit is running.
+#include <functional>
+
+namespace rv::shell {
+
+class MainWindow;
+
+// ConfigPath, LoadSettings, the text table, pictures and theme, the main window and its
+// loop; then the geometry, the recent-folder history rule and SaveSettings. onShown runs
+// once inside the loop after the window has been shown (tests close the window from there).
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown = {});
+
+}  // namespace rv::shell
+
+// The module's entry point, looked up by velinxcmd with dlsym (cli/graphical.h):
+// mode 0 main window, 1 uninstall page, 2 screenshots (argument: the folder).
+extern "C" int velinx_shell_main(int mode, const char* argument);

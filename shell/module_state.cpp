@@ -1,0 +1,10 @@
+#include "shell/module_state.h"
+
+namespace rv::shell {
+
+Settings& ShellSettings() { return gSettings; }
+ConversionJob& ShellJob() { return gJob; }
+InputFileList& ShellInputFiles() { return gInputFiles; }
+ConversionProgress& ShellProgress() { return gProgress; }
+
+}  // namespace rv::shell

@@ -1,0 +1,222 @@
+// Part 7.3 without a display: StartConversion's checks in their order, ShortenMiddle and the
+// progress window's texts.
+#include "shell/core/conversion_start.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/format_tables.h"
+#include "formats/product.h"
+#include "support/files.h"
+#include "text/language_table.h"
+
+namespace rv::shell {
+namespace {
+
+class PrepareConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadLanguageTable();
+    FillInputFormatTable();
+    FillOutputFormatTable();
+    RebuildInputExtensions();
+    ResetSettings(s_, false);
+    s_.RecentOutFolders = "/earlier/";
+    raw_ = dir_ / "photo.cr2";
+    test::WriteTextFile(raw_, "raw bytes");
+  }
+
+  ConversionStart Run(const std::string& input, const std::string& folder, FontLoader font = {}) {
+    if (!font) font = [](const Settings&) { return true; };
+    return PrepareConversion(input, folder, 0, s_, job_, files_, font);
+  }
+
+  void ExpectStop(const ConversionStart& r, const char* statusKey, const char* messageKey, const std::string& value) {
+    EXPECT_FALSE(r.go);
+    EXPECT_EQ(r.status.key, statusKey);
+    EXPECT_EQ(r.message.group, "Msg");
+    EXPECT_EQ(r.message.key, messageKey);
+    EXPECT_EQ(r.message.value, value);
+    EXPECT_EQ(s_.RecentOutFolders, "/earlier/");  // a failed check leaves the history alone
+  }
+
+  Settings s_;
+  ConversionJob job_;
+  InputFileList files_;
+  test::ScratchDir dir_;
+  std::string raw_;
+};
+
+TEST_F(PrepareConversionTest, BlanksAroundAValidPathConvertThatPath) {
+  const ConversionStart r = Run("  " + raw_ + "  ", " " + dir_.path() + " ");
+  EXPECT_TRUE(r.go);
+  EXPECT_EQ(r.status.group, "General");
+  EXPECT_EQ(r.status.key, "Converting");
+  EXPECT_EQ(r.status.Text(), "Converting...");
+  EXPECT_EQ(job_.InputFile, raw_);
+  ASSERT_EQ(files_.size(), 1u);
+  EXPECT_EQ(files_.begin()->first, raw_);
+  EXPECT_EQ(files_.begin()->second.SubFolder, "");
+  EXPECT_EQ(job_.OutputFolder, dir_.path());
+  EXPECT_EQ(job_.OutputExtension, "jpg");
+  EXPECT_NE(job_.OutputFif, 0);  // PrepareOutputFormat ran
+  EXPECT_TRUE(r.refreshFolderList);
+  EXPECT_EQ(s_.RecentOutFolders, dir_.path() + "\t/earlier/");
+}
+
+TEST_F(PrepareConversionTest, AMissingFileWithAKnownExtensionPasses) {
+  EXPECT_TRUE(Run(dir_ / "not-there.NEF", dir_.path()).go);
+  EXPECT_EQ(files_.size(), 1u);
+}
+
+TEST_F(PrepareConversionTest, AFolderWithoutTrailingSlashIsAcceptedAndStoredWithIt) {
+  s_.RecentOutFolders = dir_.path().substr(0, dir_.path().size() - 1);  // stored without "/"
+  const ConversionStart r = Run(raw_, s_.RecentOutFolders);
+  EXPECT_TRUE(r.go);
+  EXPECT_EQ(job_.OutputFolder, dir_.path());
+  EXPECT_EQ(s_.RecentOutFolders, dir_.path() + "\t" + dir_.path().substr(0, dir_.path().size() - 1));
+}
+
+TEST_F(PrepareConversionTest, ChecksInTheirOrder) {
+  const std::string empty = dir_ / "empty.cr2";
+  test::WriteTextFile(empty, "");
+  const std::string wrong = dir_ / "photo.txt";
+  test::WriteTextFile(wrong, "text");
+  struct Case {
+    const char* name;
+    std::string input, folder;
+    const char* message;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"EmptyField", "", dir_.path(), "Empty input files", ""},
+      {"OnlyBlanks", "   ", dir_.path(), "Empty input files", ""},
+      {"ZeroSizeFile", empty, dir_.path(), "Empty input files", ""},
+      {"NotAnInputExtension", wrong, dir_.path(), "Empty input files", ""},
+      {"NoExtension", dir_ / "photo", dir_.path(), "Empty input files", ""},
+      {"InputCheckedBeforeFolder", "", "", "Empty input files", ""},
+      {"EmptyFolder", raw_, "", "Empty output folder", ""},
+      {"BlankFolder", raw_, "   ", "Empty output folder", ""},
+      {"MissingFolder", raw_, dir_ / "missing", "Invalid output folder", dir_ / "missing/"},
+      {"FolderIsAFile", raw_, raw_, "Invalid output folder", raw_ + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectStop(Run(c.input, c.folder), "Conversion is not complete", c.message, c.value);
+  }
+}
+
+TEST_F(PrepareConversionTest, ResizeValuesAreChecked) {
+  s_.DoImageResize = 1;
+  s_.ImageWidth = 0;
+  s_.ImageHeight = 0;
+  ExpectStop(Run(raw_, dir_.path()), "Conversion is not complete", "Invalid width", "");
+  s_.ImageWidth = 10;
+  const ConversionStart r = Run(raw_, dir_.path());
+  ExpectStop(r, "Conversion is not complete", "Invalid height", "");
+  EXPECT_EQ(r.message.Text(), "Invalid resize height value!");
+  EXPECT_EQ(r.status.Text(), "Conversion stopped");
+  s_.ImageHeight = 5;
+  EXPECT_TRUE(Run(raw_, dir_.path()).go);
+  s_.DoImageResize = 0;
+  s_.ImageWidth = 0;
+  EXPECT_TRUE(Run(raw_, dir_.path()).go);
+}
+
+TEST_F(PrepareConversionTest, AFontThatCannotBeLoadedLeavesThePreparingStatus) {
+  s_.DoWatermark = 1;
+  s_.Font = "No Such Font";
+  const ConversionStart r = Run(raw_, dir_.path(), [](const Settings&) { return false; });
+  ExpectStop(r, "Preparing", "Invalid watermark font", "No Such Font");
+  EXPECT_EQ(r.status.Text(), "Preparing...");
+  EXPECT_EQ(r.message.Text(), "Unable to load selected font for a watermark: No Such Font");
+  const ConversionStart ok = Run(raw_, dir_.path());
+  EXPECT_TRUE(ok.go);
+  EXPECT_TRUE(ok.fontLoaded);
+}
+
+TEST_F(PrepareConversionTest, WatermarkImageIsChecked) {
+  s_.DoWatermark = 2;
+  s_.WatermarkImage = "";
+  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Empty watermark image", "");
+  s_.WatermarkImage = dir_ / "missing.png";
+  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Invalid watermark image", dir_ / "missing.png");
+  const std::string empty = dir_ / "empty.png";
+  test::WriteTextFile(empty, "");
+  s_.WatermarkImage = empty;
+  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Invalid watermark image", empty);
+  s_.WatermarkImage = raw_;  // any file larger than 0 bytes passes here
+  const ConversionStart r = Run(raw_, dir_.path());
+  EXPECT_TRUE(r.go);
+  EXPECT_FALSE(r.fontLoaded);
+}
+
+TEST_F(PrepareConversionTest, TheRealFontLoaderRejectsAMissingFace) {
+  s_.DoWatermark = 1;
+  s_.Font = "Surely Not An Installed Face 4711";
+  const ConversionStart r = PrepareConversion(raw_, dir_.path(), 0, s_, job_, files_);
+  if (r.go) {
+    FinishConversion(r, s_);
+    GTEST_SKIP() << "fontconfig substitutes missing faces on this machine";
+  }
+  EXPECT_EQ(r.message.key, "Invalid watermark font");
+}
+
+TEST_F(PrepareConversionTest, AFormatDataOutsideTheListStandsForTheFirst) {
+  EXPECT_TRUE(PrepareConversion(raw_, dir_.path(), 7, s_, job_, files_, [](const Settings&) { return true; }).go);
+  EXPECT_EQ(job_.OutputExtension, "jpg");
+}
+
+TEST(ShortenMiddle, KeepsEqualEndsAroundThreeDots) {
+  struct Case {
+    std::string text;
+    int maxChars;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", 5, ""},
+      {"abc", 5, "abc"},
+      {"abcde", 5, "abcde"},
+      {"abcdef", 5, "a...f"},
+      {"abcdefghij", 9, "abc...hij"},
+      {"abcdefghij", 8, "ab...ij"},  // (8 - 3) / 2 = 2
+      {"abcdefghijk", 10, "abc...ijk"},
+      {"abcdef", 3, "..."},
+      {"abcdef", 0, "..."},
+      {"/home/user/Pictures/2024/holiday/IMG_5952.CR2", 20, "/home/us...5952.CR2"},
+      {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\xc3\xa8", 5, "\xc3\xa4...\xc3\xa8"},  // code points
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShortenMiddle(c.text, c.maxChars), c.expected) << c.text << " " << c.maxChars;
+}
+
+TEST(ProgressTexts, TitlesLinesAndCharacterWidth) {
+  LoadLanguageTable();
+  EXPECT_EQ(ProgressTitle(1, 1), "Converting (1/1)");
+  EXPECT_EQ(ProgressTitle(2, 7), "Converting (2/7)");
+  const ProgressEnd done = ProgressEndTexts(false, 1, 1, 1);
+  EXPECT_EQ(done.status, "Conversion complete");
+  EXPECT_EQ(done.title, "Conversion complete (1/1)");
+  EXPECT_EQ(done.line, "Files converted: 1 of 1");
+  EXPECT_TRUE(done.fullBar);
+  const ProgressEnd none = ProgressEndTexts(false, 1, 0, 1);
+  EXPECT_EQ(none.line, "Files converted: 0 of 1");
+  const ProgressEnd stopped = ProgressEndTexts(true, 1, 1, 1);
+  EXPECT_EQ(stopped.status, "Conversion stopped");
+  EXPECT_EQ(stopped.title, "Conversion stopped (1/1)");
+  EXPECT_EQ(stopped.line, "Conversion stopped");
+  EXPECT_FALSE(stopped.fullBar);
+
+  EXPECT_EQ(AverageCharWidth(63), 7);
+  EXPECT_EQ(AverageCharWidth(0), 7);
+  EXPECT_EQ(AverageCharWidth(-1), 7);
+  EXPECT_EQ(AverageCharWidth(8), 7);  // 8 / 9 = 0 cannot be a width
+  EXPECT_EQ(AverageCharWidth(90), 10);
+  EXPECT_EQ(MaxCharsFor(7), 40);
+  EXPECT_EQ(MaxCharsFor(10), 28);
+  const std::string fits(40, 'x');
+  EXPECT_EQ(ProgressFileLine(fits, 7), fits);
+  const std::string longer(41, 'x');
+  EXPECT_EQ(ProgressFileLine(longer, 7), std::string(18, 'x') + "..." + std::string(18, 'x'));
+}
+
+}  // namespace
+}  // namespace rv::shell

@@ -1,0 +1,207 @@
+// Part 7.3 on a real window: a RAW file converted through the progress window, the stop
+// question, and the check messages.
+#include <wx/statusbr.h>
+
+#include <filesystem>
+
+#include "engine/worker_gate.h"
+#include "shell/core/recent_folders.h"
+#include "shell/core/window_layout.h"
+#include "shell/window/main_window_fixture.h"
+#include "support/dng_writer.h"
+
+namespace rv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSampleCr2 = "/usr/share/doc/rawtran/IMG_5952.CR2";
+
+struct ProgressSeen {
+  bool shown = false;
+  bool okEnabledWhileRunning = true;
+  bool mainEnabledWhileRunning = true;
+  int range = 0;
+  bool finished = false;
+  std::string title, line;
+  int bar = -1;
+  bool okEnabledAtEnd = false;
+  std::vector<std::string> titles;
+};
+
+class ConversionWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    out_ = scratch_.path() + "out/";
+    fs::create_directories(out_);
+    // Watch the progress window; press OK as soon as the result is shown.
+    shell::ProgressWindowHooks().shown = [this](shell::ProgressWindow& p) {
+      seen_.shown = true;
+      seen_.okEnabledWhileRunning = p.OkEnabled();
+      seen_.mainEnabledWhileRunning = window_->IsEnabled();
+      seen_.range = p.BarRange();
+      if (onShown_) onShown_(p);
+    };
+    shell::ProgressWindowHooks().finished = [this](shell::ProgressWindow& p) {
+      seen_.finished = true;
+      seen_.title = p.GetTitle().utf8_string();
+      seen_.line = p.FileLine();
+      seen_.bar = p.BarValue();
+      seen_.okEnabledAtEnd = p.OkEnabled();
+      seen_.titles = p.TitlesShown();
+      p.PressOk();
+    };
+    shell::Hooks().warning = [this](const std::string& text) { warnings_.push_back(text); };
+  }
+
+  void TearDown() override {
+    SetHold(false);
+    MainWindowTest::TearDown();
+  }
+
+  // The camera sample when the machine has it, else a DNG fixture.
+  std::string RawInput() {
+    const std::string in = scratch_.path() + "in/";
+    fs::create_directories(in);
+    std::error_code ec;
+    if (fs::is_regular_file(kSampleCr2, ec)) {
+      fs::copy_file(kSampleCr2, in + "IMG_5952.CR2", ec);
+      if (!ec) return in + "IMG_5952.CR2";
+    }
+    DngOptions options;
+    options.width = 256;
+    options.height = 192;
+    EXPECT_TRUE(WriteDng(in + "IMG_5952.dng", options));
+    return in + "IMG_5952.dng";
+  }
+
+  void ChooseOutputFolder() {
+    shell::Hooks().pickFolder = [this](const std::string&, const std::string&) {
+      return std::optional<std::string>(out_);
+    };
+    window_->SelectOutputFolder();
+    ASSERT_EQ(window_->FolderListText(), out_);
+  }
+
+  std::string Status() const { return window_->GetStatusBar()->GetStatusText(0).utf8_string(); }
+
+  std::string out_;
+  ProgressSeen seen_;
+  std::function<void(shell::ProgressWindow&)> onShown_;
+  std::vector<std::string> warnings_;
+};
+
+bool IsJpeg(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return bytes.size() > 1000 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+TEST_F(ConversionWindowTest, ARawFileRunsThroughTheProgressWindowToItsJpeg) {
+  const std::string input = RawInput();
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(input));
+  window_->RunCommand(shell::kCmdConvert);  // returns once the progress window has closed
+
+  ASSERT_TRUE(seen_.shown);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_FALSE(seen_.okEnabledWhileRunning);
+  EXPECT_FALSE(seen_.mainEnabledWhileRunning);
+  EXPECT_EQ(seen_.range, 2);
+  EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
+  EXPECT_EQ(seen_.line, "Files converted: 1 of 1");
+  EXPECT_EQ(seen_.bar, 2);
+  EXPECT_TRUE(seen_.okEnabledAtEnd);
+  // The running title shows when a poll falls into the run, which a fast file may not allow.
+  ASSERT_FALSE(seen_.titles.empty());
+  if (seen_.titles.size() > 1) EXPECT_EQ(seen_.titles.front(), "Converting (1/1)");
+  EXPECT_EQ(seen_.titles.back(), "Conversion complete (1/1)");
+  EXPECT_EQ(Status(), "Conversion complete");
+  EXPECT_EQ(shell::ActiveProgressWindow(), nullptr);
+  EXPECT_TRUE(window_->IsEnabled());
+  EXPECT_TRUE(warnings_.empty());
+  const std::string jpeg = out_ + fs::path(input).stem().string() + ".jpg";
+  EXPECT_TRUE(IsJpeg(jpeg)) << jpeg;
+  EXPECT_EQ(shell::RecentOutputFolder(shell::ShellSettings(), 0), out_);
+}
+
+TEST_F(ConversionWindowTest, AMissingFileWithAKnownExtensionEndsWithNoneConverted) {
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(scratch_ / "gone.nef"));
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_EQ(seen_.line, "Files converted: 0 of 1");
+  EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
+  EXPECT_EQ(Status(), "Conversion complete");
+}
+
+TEST_F(ConversionWindowTest, AnsweringNoToTheStopQuestionLetsTheRunContinue) {
+  const std::string input = RawInput();
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(input));
+  int asked = 0;
+  shell::Hooks().askBreakConversion = [&] {
+    ++asked;
+    return false;
+  };
+  // The worker waits at its first file boundary until the question has been answered.
+  SetHold(true);
+  onShown_ = [](shell::ProgressWindow& p) { p.RequestClose(); };
+  window_->RunCommand(shell::kCmdConvert);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_EQ(seen_.line, "Files converted: 1 of 1");
+  EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
+  EXPECT_TRUE(IsJpeg(out_ + fs::path(input).stem().string() + ".jpg"));
+}
+
+TEST_F(ConversionWindowTest, AnsweringYesStopsBeforeTheNextFile) {
+  const std::string input = RawInput();
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(input));
+  shell::Hooks().askBreakConversion = [] { return true; };
+  SetHold(true);
+  onShown_ = [](shell::ProgressWindow& p) { p.RequestClose(); };
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_EQ(seen_.title, "Conversion stopped (0/1)");
+  EXPECT_EQ(seen_.line, "Conversion stopped");
+  EXPECT_EQ(seen_.bar, 0);
+  EXPECT_TRUE(seen_.okEnabledAtEnd);
+  EXPECT_EQ(Status(), "Conversion stopped");
+  EXPECT_FALSE(FileExists(out_ + fs::path(input).stem().string() + ".jpg"));
+}
+
+TEST_F(ConversionWindowTest, FailedChecksWarnAndSetTheStatus) {
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0], "No input file(s) found. Please, add valid file(s) and try again!");
+  EXPECT_EQ(Status(), "Conversion stopped");
+  EXPECT_FALSE(seen_.shown);
+
+  window_->InputField()->SetValue(wxString::FromUTF8(MakeRawFile("a.cr2")));
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_EQ(warnings_[1].rfind("The output folder's field is empty", 0), 0u);
+
+  shell::ShellSettings().DoWatermark = 2;
+  shell::ShellSettings().WatermarkImage = "";
+  ChooseOutputFolder();
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_EQ(warnings_.size(), 3u);
+  EXPECT_EQ(warnings_[2], "Selected watermark image is invalid/empty!");
+  EXPECT_EQ(Status(), "Preparing...");
+  EXPECT_FALSE(seen_.shown);
+}
+
+TEST_F(ConversionWindowTest, TheConvertButtonStartsTheRunToo) {
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(scratch_ / "gone.cr2"));
+  wxCommandEvent click(wxEVT_BUTTON, window_->ConvertButton()->GetId());
+  click.SetEventObject(window_->ConvertButton());
+  window_->ConvertButton()->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(seen_.finished);
+}
+
+}  // namespace
+}  // namespace rv::test

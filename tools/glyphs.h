@@ -1,0 +1,24 @@
+#pragma once
+// The product's pictures, one drawing per picture name of the menu table.
+#include <span>
+#include <string_view>
+
+#include "tools/canvas.h"
+
+namespace rv::art {
+
+struct Glyph {
+  std::string_view name;   // the key of the picture tables
+  std::string_view stem;   // its entry stem in the theme archive
+  void (*draw)(Pen&);      // draws on a 16 x 16 unit square
+};
+
+std::span<const Glyph> Glyphs();
+
+// A glyph rendered as a size x size PNG in a look.
+std::vector<unsigned char> RenderGlyph(const Glyph& glyph, int size, Look look);
+
+// The about-dialog banner, 360 x 40, no alpha.
+std::vector<unsigned char> RenderBanner();
+
+}  // namespace rv::art
