@@ -11,6 +11,7 @@
 #include "cli/driver.h"
 #include "engine/console.h"
 #include "engine/job.h"
+#include "engine/module_paths.h"
 #include "formats/product.h"
 
 namespace rv {
@@ -29,10 +30,8 @@ bool HasDisplay() {
   return false;
 }
 
-// The module sits beside the program in the build tree and in ../lib/velinx/ when installed.
 void* OpenShellModule() {
-  const std::string folder = ExecutableFolder();
-  for (const std::string& path : {folder + kShellModuleName, folder + "../lib/velinx/" + kShellModuleName})
+  for (const std::string& path : ModuleSearchPaths(kShellModuleName))
     if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
   return nullptr;
 }

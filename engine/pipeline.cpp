@@ -27,7 +27,7 @@ bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   image = DitherStep(std::move(image), s);
   image = FrameStep(std::move(image), w, h, s);
   job.ResultWidth = w, job.ResultHeight = h, job.FrameNumber = 1;
-  image = WatermarkStep(std::move(image), w, h, s);
+  image = WatermarkStep(std::move(image), w, h, s, job);
   image = ConvertOutputBpp(std::move(image), job);
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
 

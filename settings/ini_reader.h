@@ -61,4 +61,9 @@ std::string TextValue(std::string_view raw);
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 
+// ISO-8859-1 bytes as UTF-8: every byte is the code point of the same number. The reading
+// rules take a file without the UTF-8 byte-order mark this way; other readers of the same
+// single-byte text share it.
+std::string Latin1ToUtf8(std::string_view bytes);
+
 }  // namespace rv

@@ -22,7 +22,7 @@ namespace rv::shell {
 
 namespace {
 
-AboutDialog* gAbout = nullptr;
+SmallDialog* gAbout = nullptr;  // the open about dialog
 
 wxString AboutText(const char* key) { return Utf8(GetText("About", key)); }
 
@@ -57,8 +57,7 @@ wxGenericHyperlinkCtrl* Link(wxWindow* parent, int id, const std::string& text, 
 }  // namespace
 
 AboutDialog::AboutDialog(wxWindow* mainWindow)
-    : SmallDialog(mainWindow, AboutText("Title"), wxSize(360, 240)) {
-  gAbout = this;
+    : SmallDialog(mainWindow, AboutText("Title"), wxSize(360, 240), &gAbout) {
   // The frame first, so that the texts lie above it.
   Place(new wxStaticBox(this, kAboutFrame, wxString()), 0, 40, 360, 150);
   Place(new wxStaticBitmap(this, kAboutBanner, Banner()), 0, 0, 360, 40);
@@ -77,11 +76,7 @@ AboutDialog::AboutDialog(wxWindow* mainWindow)
   ok->SetFocus();
 }
 
-AboutDialog::~AboutDialog() {
-  if (gAbout == this) gAbout = nullptr;
-}
-
-AboutDialog* AboutDialog::Current() { return gAbout; }
+AboutDialog* AboutDialog::Current() { return static_cast<AboutDialog*>(gAbout); }
 
 void AboutDialog::Act(int control) {
   switch (control) {
@@ -93,7 +88,6 @@ void AboutDialog::Act(int control) {
       break;
     case kCloseRequest:
     case kAboutOk:
-      if (gAbout == this) gAbout = nullptr;
       Finish();
       break;
     default:
@@ -105,9 +99,6 @@ void AboutDialog::Act(int control) {
 
 namespace rv {
 
-void ShowAboutDialog(wxWindow* mainWindow) {
-  if (shell::AboutDialog* open = shell::AboutDialog::Current()) return open->Raise();
-  new shell::AboutDialog(mainWindow);
-}
+void ShowAboutDialog(wxWindow* mainWindow) { shell::OpenOnce<shell::AboutDialog>(mainWindow); }
 
 }  // namespace rv

@@ -19,7 +19,6 @@ class AboutDialog : public SmallDialog {
  public:
   // Opens at once; the dialog closes and deletes itself.
   explicit AboutDialog(wxWindow* mainWindow);
-  ~AboutDialog() override;
   // The open dialog, if any.
   static AboutDialog* Current();
 

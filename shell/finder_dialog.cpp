@@ -13,15 +13,14 @@ namespace rv::shell {
 
 namespace {
 
-FinderDialog* gFinder = nullptr;
+SmallDialog* gFinder = nullptr;  // the open finder
 
 wxString FinderText(const char* key) { return Utf8(GetText("Custom-Converter", key)); }
 
 }  // namespace
 
 FinderDialog::FinderDialog(wxWindow* mainWindow)
-    : SmallDialog(mainWindow, FinderText("Title"), wxSize(370, 60)) {
-  gFinder = this;
+    : SmallDialog(mainWindow, FinderText("Title"), wxSize(370, 60), &gFinder) {
   Place(new wxStaticText(this, kFinderFromLabel, FinderText("From")), 10, 23, 40, 20);
   from_ = new wxTextCtrl(this, kFinderFrom);
   Place(from_, 50, 20, 80, 20);
@@ -35,17 +34,11 @@ FinderDialog::FinderDialog(wxWindow* mainWindow)
   from_->SetFocus();
 }
 
-FinderDialog::~FinderDialog() {
-  if (gFinder == this) gFinder = nullptr;
-}
-
-FinderDialog* FinderDialog::Current() { return gFinder; }
+FinderDialog* FinderDialog::Current() { return static_cast<FinderDialog*>(gFinder); }
 
 void FinderDialog::Act(int control) {
   if (control == kFinderSearch) return Search();
-  if (control != kCloseRequest) return;
-  if (gFinder == this) gFinder = nullptr;
-  Finish();
+  if (control == kCloseRequest) Finish();
 }
 
 void FinderDialog::Search() {
@@ -62,9 +55,6 @@ void FinderDialog::Search() {
 
 namespace rv {
 
-void ShowConverterFinder(wxWindow* mainWindow) {
-  if (shell::FinderDialog* open = shell::FinderDialog::Current()) return open->Raise();
-  new shell::FinderDialog(mainWindow);
-}
+void ShowConverterFinder(wxWindow* mainWindow) { shell::OpenOnce<shell::FinderDialog>(mainWindow); }
 
 }  // namespace rv

@@ -18,7 +18,7 @@ class FinderDialog : public SmallDialog {
  public:
   // Opens at once with empty fields; the dialog closes and deletes itself.
   explicit FinderDialog(wxWindow* mainWindow);
-  ~FinderDialog() override;
+  // The open dialog, if any.
   static FinderDialog* Current();
 
   wxTextCtrl* FromField() const { return from_; }

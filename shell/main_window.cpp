@@ -1,5 +1,5 @@
-// Part 7.1: the main window; Part 7.2: its menus, toolbar and tool strips; Part 7.4: file
-// and folder selection. What is decided lives in shell/core; this file shows and forwards.
+// The main window: its menus, toolbar and tool strips, the commands, and file and folder
+// selection. What is decided lives in shell/core; this file shows and forwards.
 #include "shell/main_window.h"
 
 #include <wx/accel.h>
@@ -38,7 +38,8 @@ MainWindow* gMainWindow = nullptr;
 wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
-// Dropped data: only file lists; the first path becomes the input file (Part 7.1, 4.5).
+// Dropped data: only file lists; the first path becomes the input file, as if it had been
+// picked.
 class MainDropTarget : public wxFileDropTarget {
  public:
   // Copy is the only action offered.
@@ -51,7 +52,7 @@ class MainDropTarget : public wxFileDropTarget {
   }
 };
 
-// The command table: spec command number -> action.
+// The command table: command number -> action.
 struct CommandRow {
   int command;
   void (*run)(MainWindow&);
@@ -126,19 +127,19 @@ MainWindow::MainWindow()
   gMainWindow = this;
   UseShellStyle(this);
   Settings& s = gSettings;
-  // 2: file dropping (copy only, the file drop target's default).
+  // File dropping (copy only, the file drop target's default).
   dropTarget_ = new MainDropTarget;
   SetDropTarget(dropTarget_);
-  // 3: menus and toolbar.
+  // Menus and toolbar.
   BuildMenus();
   BuildToolBar();
-  // 4: the status bar, one field over the whole width.
+  // The status bar, one field over the whole width.
   CreateStatusBar(1);
   const int widths[1] = {-1};
   GetStatusBar()->SetStatusWidths(1, widths);
   SetStatusText(wxString());
   MeasureBars();
-  // 5-6: MainPanel and its controls; the layout fields first.
+  // MainPanel and its controls; the layout fields first.
   s.TopOffset = 0;
   s.PanelRowHeight = 30;
   layout_ = InitialMainLayout(s.WindowWidth, s.WindowHeight, s);
@@ -153,15 +154,12 @@ MainWindow::MainWindow()
                                      wxDefaultSize, 0, nullptr, wxCB_READONLY);
   BuildToolStrips();
   convertButton_ = new wxBitmapButton(panel_, ControlId(kConvertButton), ButtonBitmap("Convert"));
-  // 7: control 11 below the panel.
+  // Control 11 below the panel.
   notice_ = new wxStaticText(this, ControlId(kNoticeText), Wx(LegalNotice()));
   ApplyLayout();
-  // Bounds: minimum 510 x 260, no maximum width, maximum height 260 (client, spec units).
-  SetSpecClientSize(s.WindowWidth, s.WindowHeight);
-  const int extra = HeightOf(GetToolBar()) + HeightOf(GetStatusBar());
-  SetMinClientSize(wxSize(FromDIP(kMinClientWidth), FromDIP(kMinClientHeight) - extra));
-  SetMaxClientSize(wxSize(-1, FromDIP(kMaxClientHeight) - extra));
-  // 8: keyboard shortcuts.
+  SetLogicalClientSize(s.WindowWidth, s.WindowHeight);
+  ApplySizeBounds();
+  // Keyboard shortcuts.
   std::vector<wxAcceleratorEntry> entries;
   for (const ShortcutRow& row : MainShortcutRows())
     entries.emplace_back(FlagsOf(row.modifier), KeyCodeOf(row), CommandId(row.command));
@@ -241,6 +239,7 @@ void MainWindow::BuildToolStrips() {
     auto* strip = new wxBitmapButton(panel_, StripId(static_cast<int>(i) + 1), MenuBitmap(rows[i].picture),
                                      wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
     strip->SetToolTip(Wx(GetText("Menu", rows[i].tooltipKey)));
+    UseStripStyle(strip);
     strip->Bind(wxEVT_BUTTON, &MainWindow::OnStrip, this);
     strips_[i] = strip;
     Place(strip, place, true);
@@ -258,10 +257,16 @@ void MainWindow::RebuildPictures() {
   const wxBitmap format = MenuBitmap("New");
   for (unsigned i = 0; i < formatList_->GetCount(); ++i) formatList_->SetItemBitmap(i, format);
   MeasureBars();
+  ApplySizeBounds();
+  LayoutMainWindow();
+}
+
+void MainWindow::ApplySizeBounds() {
+  // Minimum 510 x 260, no maximum width, maximum height 260, all of the logical client area,
+  // which the bars are part of.
   const int extra = HeightOf(GetToolBar()) + HeightOf(GetStatusBar());
   SetMinClientSize(wxSize(FromDIP(kMinClientWidth), FromDIP(kMinClientHeight) - extra));
   SetMaxClientSize(wxSize(-1, FromDIP(kMaxClientHeight) - extra));
-  LayoutMainWindow();
 }
 
 void MainWindow::Place(wxWindow* control, const Rect& r, bool inPanel) {
@@ -283,16 +288,16 @@ void MainWindow::ApplyLayout() {
   Place(notice_, layout_.notice, false);
 }
 
-wxSize MainWindow::SpecClientSize() const {
+wxSize MainWindow::LogicalClientSize() const {
   const wxSize client = ToDIP(GetClientSize());
   return {client.x, client.y + ToDIP(HeightOf(GetToolBar()) + HeightOf(GetStatusBar()))};
 }
 
-void MainWindow::SetSpecClientSize(int width, int height) {
+void MainWindow::SetLogicalClientSize(int width, int height) {
   SetClientSize(FromDIP(width), FromDIP(height) - HeightOf(GetToolBar()) - HeightOf(GetStatusBar()));
 }
 
-Rect MainWindow::SpecRect(const wxWindow* control) const {
+Rect MainWindow::LogicalRect(const wxWindow* control) const {
   if (!control) return {};
   const wxPoint pos = control->GetPosition();
   const wxSize size = control->GetSize();
@@ -313,20 +318,20 @@ wxStaticText* MainWindow::Label(int number) const {
 
 void MainWindow::StartMainWindow() {
   Settings& s = gSettings;
-  // 2: the format tables.
+  // The format tables.
   FillInputFormatTable();
   FillOutputFormatTable();
-  // 3: the resize event runs LayoutMainWindow.
+  // The resize event runs LayoutMainWindow.
   Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
   InputFileShownHook() = [this](const std::string& path) { ShowInputFile(path); };
   PreferencesLinks& links = PreferencesDialogLinks();
   links.themes = [] { return InstalledThemeNames(); };
   links.formatIcon = [] { return MenuBitmap("New"); };
-  // 4: maximised while still hidden.
+  // Maximised while still hidden.
   if (s.IsMaximized != 0) Maximize(true);
-  // 5: an empty first item when there is no recent folder.
+  // An empty first item when there is no recent folder.
   if (s.RecentOutFolders.empty()) folderList_->Insert(wxString(), wxNullBitmap, 0);
-  // 6: the output formats.
+  // The output formats.
   formatList_->Clear();
   formatData_.clear();
   const FormatListContent formats = OutputFormatListContent(s);
@@ -336,12 +341,12 @@ void MainWindow::StartMainWindow() {
     formatData_.push_back(item.data);
   }
   if (!formats.items.empty()) formatList_->SetSelection(formats.selected);
-  // 7-8.
+  // A fresh job, then the window appears.
   NewJob();
   Show(true);
   MeasureBars();
   PostLayout();
-  // 9: the scheduled update check, not in the screenshot mode.
+  // The scheduled update check, not in the screenshot mode.
   if (gJob.LogMode != "T") ScheduledUpdateCheck(this);
 }
 
@@ -366,18 +371,9 @@ void MainWindow::OnClose(wxCloseEvent& event) {
 }
 
 void MainWindow::RecordGeometry(Settings& s) const {
-  if (IsMaximized()) {
-    s.IsMaximized = 1;
-    return;
-  }
-  if (IsIconized()) return;
-  s.IsMaximized = 0;
-  const wxSize client = SpecClientSize();
-  s.WindowWidth = client.x;
-  s.WindowHeight = client.y;
+  const wxSize client = LogicalClientSize();
   const wxPoint pos = GetPosition();
-  s.WindowX = pos.x;
-  s.WindowY = pos.y;
+  shell::RecordGeometry(s, {IsMaximized(), IsIconized(), client.x, client.y, pos.x, pos.y});
 }
 
 void MainWindow::OnSize(wxSizeEvent& event) {
@@ -387,7 +383,7 @@ void MainWindow::OnSize(wxSizeEvent& event) {
 
 void MainWindow::LayoutMainWindow() {
   MeasureBars();  // GTK gives the bars their final heights only once the frame is shown
-  const wxSize client = SpecClientSize();
+  const wxSize client = LogicalClientSize();
   layout_ = shell::LayoutMainWindow(layout_, client.x, client.y, gSettings);
   ApplyLayout();
   Refresh();

@@ -1,19 +1,21 @@
 #pragma once
-// Part 7.1: the main window (window 0).
+// The main window (window 0).
 //
 // Toolkit mapping: a wxFrame whose menu bar, toolbar and status bar the frame manages;
 // MainPanel (control 0) is a wxPanel holding controls 1 to 8 at absolute positions; the three
 // one-button tool strips are flat wxBitmapButtons with tooltips placed like controls;
 // OutputFolderList and OutputFormatList are read-only wxBitmapComboBoxes; ConvertButton is
-// a wxBitmapButton. The spec's numbers become toolkit identifiers through the bases of
+// a wxBitmapButton. The program's numbers become toolkit identifiers through the bases of
 // shell/core/window_layout.h (command n -> CommandId(n), control c -> ControlId(c), strip k
 // -> StripId(k)).
 //
-// Geometry: the spec measures in logical 96-DPI units (scaled with FromDIP) and its client
-// area is everything below the menu bar, the toolbar and the status bar included. wxWidgets'
-// client area excludes the toolbar and the status bar, so spec client y = toolkit client y +
-// toolbar height, and the spec client height = toolkit client height + toolbar height +
-// status bar height. SpecClientSize / SetSpecClientSize / SpecRect convert.
+// Geometry: the layout works in logical 96-DPI units (scaled with FromDIP) and its client
+// area is everything below the menu bar, the toolbar and the status bar included, so that
+// the stored window size does not depend on how tall the toolkit draws its bars. wxWidgets'
+// client area excludes the toolbar and the status bar, so logical client y = toolkit client
+// y + toolbar height, and the logical client height = toolkit client height + toolbar
+// height + status bar height. LogicalClientSize / SetLogicalClientSize / LogicalRect
+// convert.
 #include <wx/bmpcbox.h>
 #include <wx/bmpbuttn.h>
 #include <wx/evtloop.h>
@@ -47,11 +49,12 @@ class MainWindow : public wxFrame {
   void RunMainLoop();
   bool QuitRequested() const { return quit_; }
 
-  // Part 2.1 step 8.1: the geometry into s (maximised: IsMaximized = 1 only; minimised:
-  // nothing; else IsMaximized = 0 and the spec client size and the frame's position).
+  // When the loop has ended: the geometry into s (maximised: IsMaximized = 1 only;
+  // minimised: nothing; else IsMaximized = 0 and the logical client size and the frame's
+  // position).
   void RecordGeometry(Settings& s) const;
 
-  // The command table of Part 7.1 (spec command numbers).
+  // Runs a command by its number (the Command values of shell/core/window_layout.h).
   void RunCommand(int command);
   void LayoutMainWindow();
   void NewJob();
@@ -62,7 +65,8 @@ class MainWindow : public wxFrame {
   void StartConversion();
   void SetStatus(const std::string& text);
 
-  // Part 7.2 builders (also for the preferences dialog after a theme or size change).
+  // Builders of the command surfaces (also for the preferences dialog after a theme or
+  // size change).
   void BuildMenus();
   void BuildToolBar();
   void BuildToolStrips();
@@ -75,18 +79,18 @@ class MainWindow : public wxFrame {
   std::string FolderListText() const;
   int SelectedFormatData() const;
 
-  // Screenshot mode (Part 7.6): show a sample input path and a single folder item.
+  // Screenshot mode: show a sample input path and a single folder item.
   void ShowSampleContent(const std::string& inputPath, const std::string& folderItem);
 
-  // Geometry in spec units.
-  wxSize SpecClientSize() const;
-  void SetSpecClientSize(int width, int height);
+  // Geometry in logical units.
+  wxSize LogicalClientSize() const;
+  void SetLogicalClientSize(int width, int height);
   // The rectangle of a control: panel children relative to MainPanel, MainPanel and
-  // control 11 relative to the spec client area.
-  Rect SpecRect(const wxWindow* control) const;
+  // control 11 relative to the logical client area.
+  Rect LogicalRect(const wxWindow* control) const;
   const MainLayout& CurrentLayout() const { return layout_; }
 
-  // Controls (by spec number).
+  // Controls (by control number).
   wxPanel* Panel() const { return panel_; }
   wxStaticText* Label(int number) const;
   wxTextCtrl* InputField() const { return inputField_; }
@@ -107,6 +111,8 @@ class MainWindow : public wxFrame {
   void PostLayout();
   void ApplyLayout();
   void MeasureBars();
+  // The frame's size bounds for the bars' current heights.
+  void ApplySizeBounds();
   void Place(wxWindow* control, const Rect& r, bool inPanel);
 
   wxPanel* panel_ = nullptr;

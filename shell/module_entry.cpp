@@ -1,5 +1,5 @@
-// The window module's entry point (Part 2.1 steps 7 and 8, and the -U / -T modes of
-// Part 2.3). velinxcmd loads this module with dlopen only on the graphical path.
+// The window module's entry point: the main window's session, and the -U / -T modes.
+// velinxcmd loads this module with dlopen only on the graphical path.
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -21,11 +21,11 @@ namespace rv::shell {
 
 namespace {
 
+// The application object; the windows run their own loops (RunMainLoop, the dialogs'),
+// so the toolkit's main loop is never entered.
 class ShellApp : public wxApp {
  public:
   bool OnInit() override { return true; }
-  // Exit the loop only through the main window's quit flag.
-  int OnExit() override { return 0; }
 };
 
 }  // namespace
@@ -34,20 +34,20 @@ int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown) {
   // The desktop size for the centred default position, before the settings are read.
   const wxSize display = wxGetDisplaySize();
   if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
-  // 7.1-7.3.
+  // Settings and texts.
   const std::string configPath = EnsureConfigFolder() + "config.ini";
   gSettings.ConfigPath = configPath;
   LoadSettings(gSettings, configPath);
   gSettings.ConfigPath = configPath;
   LoadLanguageTable();
-  // 7.4: pictures and theme.
+  // Pictures and theme.
   LoadShellPictures();
-  // 7.5: the main window and its loop.
+  // The main window and its loop.
   auto* window = new MainWindow;
   window->StartMainWindow();
   if (onShown) window->CallAfter([window, onShown] { onShown(*window); });
   window->RunMainLoop();
-  // 8.1-8.3.
+  // What the session leaves behind: geometry, folder history, the settings file.
   window->RecordGeometry(gSettings);
   if (gSettings.OutFoldersHistory == 0) gSettings.RecentOutFolders.clear();
   SaveSettings(gSettings, gSettings.ConfigPath);
@@ -77,8 +77,9 @@ extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode
   wxInitAllImageHandlers();
   const std::string arg = argument ? argument : "";
   if (mode != 0) {
-    // The module has its own copy of the records: the command-line driver's steps 2 to 5
-    // (Part 2.3) are repeated here for it. The window run loads its settings instead.
+    // The module has its own copy of the records: the command-line driver's start-up
+    // (desktop size, format tables, job, default settings, texts) is repeated here for it.
+    // The window run loads its settings instead.
     const wxSize display = wxGetDisplaySize();
     if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
     FillInputFormatTable();

@@ -1,5 +1,5 @@
 #pragma once
-// The graphical run of Part 2.1 steps 7 and 8, callable once the toolkit is running.
+// The graphical run of the program, callable once the toolkit is running.
 #include <functional>
 
 namespace rv::shell {

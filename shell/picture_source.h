@@ -1,5 +1,5 @@
 #pragma once
-// The window layer's view of the pictures (Part 7.2): what the pictures and themes code
+// The window layer's view of the pictures: what the pictures and themes code
 // (shell/core/pictures.h, shell/core/theme.h) holds as PNG bytes, as wxBitmaps. When a
 // picture is missing (no pictures code linked, or an empty number) a plain stand-in of the
 // right size is drawn, so that every control always gets a bitmap.
@@ -10,8 +10,8 @@
 
 namespace rv::shell {
 
-// Start-up step 7.4 of Part 2.1: the built-in pictures, the theme list and the theme
-// named by UiTheme.
+// At start-up, before the main window exists: the built-in pictures, the theme list and
+// the theme named by UiTheme.
 void LoadShellPictures();
 
 // Picture "name" of MenuIcons, 16 x 16.

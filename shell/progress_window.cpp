@@ -1,4 +1,4 @@
-// Part 7.3: the progress window and the conversion worker it watches.
+// The progress window and the conversion worker it watches.
 #include "shell/progress_window.h"
 
 #include <wx/app.h>
@@ -48,6 +48,7 @@ ProgressWindow::ProgressWindow(wxWindow* parent, int n)
   bar_->SetValue(0);
   ok_ = new wxButton(this, ControlId(kProgressOkButton), Wx(GetText("Dialog", "OK")), FromDIP(wxPoint(110, 95)),
                      FromDIP(wxSize(80, 25)));
+  UseCompactButton(ok_);
   ok_->SetDefault();
   ok_->Disable();
   SetEscapeId(wxID_NONE);  // Escape is no shortcut for closing a running conversion
@@ -75,9 +76,9 @@ ProgressWindow::~ProgressWindow() {
 std::string ProgressWindow::FileLine() const { return file_->GetLabelText().utf8_string(); }
 
 void ProgressWindow::Run() {
-  // 4: the average character width of the dialog font.
+  // The average character width of the dialog font.
   charWidth_ = AverageCharWidth(GetTextExtent(kCharWidthSample).x);
-  // 5: the progress record, then the worker. The hold gate is passed at once unless the
+  // The progress record, then the worker. The hold gate is passed at once unless the
   // stop question is open.
   {
     std::lock_guard<std::mutex> lock(gWorkerMutex);
@@ -95,7 +96,7 @@ void ProgressWindow::Run() {
     wxWakeUpIdle();
   });
   timer_.Start(kPollMilliseconds);
-  // 3 and 6: shown modally with the main window disabled until it closes (7).
+  // Shown modally, with the main window disabled until it closes.
   wxWindow* owner = GetParent();
   if (owner) owner->Disable();
   ShowModal();

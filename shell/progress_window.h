@@ -1,5 +1,5 @@
 #pragma once
-// Part 7.3: the progress window (window 3) and the worker it watches.
+// The progress window (window 3) and the worker it watches.
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>

@@ -93,7 +93,7 @@ void TakeScreenshots(const std::string& folder) {
   shell::LoadShellPictures();
   auto* window = new shell::MainWindow;
   window->Move(400, 400);
-  window->SetSpecClientSize(510, 260);
+  window->SetLogicalClientSize(510, 260);
   window->StartMainWindow();
   window->Raise();
   window->ShowSampleContent(SampleInputPath(), "d:\\converted\\");

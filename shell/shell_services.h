@@ -1,5 +1,6 @@
 #pragma once
-// Services of the main window that other windows use (Parts 7.1, 7.3, 7.5, 7.6).
+// Services of the main window that the other windows (progress, update check, about,
+// finder, screenshots) use too.
 #include <functional>
 #include <optional>
 #include <string>

@@ -4,15 +4,23 @@
 
 namespace rv::shell {
 
-SmallDialog::SmallDialog(wxWindow* mainWindow, const wxString& title, wxSize clientSize)
+SmallDialog::SmallDialog(wxWindow* mainWindow, const wxString& title, wxSize clientSize, SmallDialog** openSlot)
     : wxDialog(mainWindow, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      mainWindow_(mainWindow) {
+      mainWindow_(mainWindow),
+      openSlot_(openSlot) {
+  if (openSlot_) *openSlot_ = this;
   // The rows are 20 pixels high, less than the toolkit pads its entries and buttons to.
   UseCompactControls(this);
   SetClientSize(FromDIP(clientSize));
   Bind(wxEVT_CHAR_HOOK, &SmallDialog::OnCharHook, this);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act(kCloseRequest); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { Act(event.GetId()); });
+}
+
+SmallDialog::~SmallDialog() { LeaveSlot(); }
+
+void SmallDialog::LeaveSlot() {
+  if (openSlot_ && *openSlot_ == this) *openSlot_ = nullptr;
 }
 
 void SmallDialog::Place(wxWindow* control, int x, int y, int w, int h) {
@@ -27,6 +35,7 @@ void SmallDialog::Open() {
 }
 
 void SmallDialog::Finish() {
+  LeaveSlot();  // a dialog on its way out is no longer the open one
   if (finished_) return;
   finished_ = true;
   if (mainWindow_) mainWindow_->Enable();

@@ -1,7 +1,8 @@
 #pragma once
-// What the about dialog and the converter finder share: a captioned window of a fixed
-// client size, centred on the main window, which it disables while it is open; keyboard
-// shortcuts and clicks both arrive as one "act on control n" call.
+// What the about dialog, the converter finder and the uninstall page share: a captioned
+// window of a fixed client size, centred on the main window, which it disables while it is
+// open; keyboard shortcuts and clicks both arrive as one "act on control n" call. A kind of
+// which only one may be open at a time keeps that one in a slot (see OpenOnce).
 #include <wx/dialog.h>
 
 #include <string_view>
@@ -26,16 +27,28 @@ class SmallDialog : public wxDialog {
   bool Finished() const { return finished_; }
 
  protected:
-  SmallDialog(wxWindow* mainWindow, const wxString& title, wxSize clientSize);
-  // Places a control at a spec rectangle (96-DPI units).
+  // openSlot, when given, holds this dialog from now until it finishes or is deleted.
+  SmallDialog(wxWindow* mainWindow, const wxString& title, wxSize clientSize, SmallDialog** openSlot = nullptr);
+  ~SmallDialog() override;
+  // Places a control at a rectangle in logical 96-DPI units.
   void Place(wxWindow* control, int x, int y, int w, int h);
   // Shows the window and disables the main window; call once the controls exist.
   void Open();
 
  private:
   void OnCharHook(wxKeyEvent& event);
+  void LeaveSlot();
   wxWindow* mainWindow_;
+  SmallDialog** openSlot_;
   bool finished_ = false;
 };
+
+// Raises the open dialog of a kind that exists only once (Dialog::Current()), or opens a
+// new one.
+template <class Dialog>
+void OpenOnce(wxWindow* mainWindow) {
+  if (Dialog* open = Dialog::Current()) return open->Raise();
+  new Dialog(mainWindow);
+}
 
 }  // namespace rv::shell

@@ -1,5 +1,6 @@
 #include "tools/glyphs.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace rv::art {
@@ -52,8 +53,8 @@ void Folder(Pen& pen) {
   pen.Shape(Ink::Folder);
 }
 
-// A solid arrow from tail to tip.
-void Arrow(Pen& pen, Ink ink, double x1, double y1, double x2, double y2, double shaft = 2.4, double head = 5.6) {
+// A solid arrow from tail to tip; most glyphs use the default widths of shaft and head.
+void Arrow(Pen& pen, Ink ink, double x1, double y1, double x2, double y2, double shaft = 2.6, double head = 6) {
   const double len = std::hypot(x2 - x1, y2 - y1);
   const double ux = (x2 - x1) / len, uy = (y2 - y1) / len, nx = -uy, ny = ux;
   const double headLen = head * 0.8, bx = x2 - ux * headLen, by = y2 - uy * headLen;
@@ -119,12 +120,12 @@ void DrawInFiles(Pen& pen) {
 
 void DrawInFolder(Pen& pen) {
   Folder(pen);
-  Arrow(pen, Ink::Blue, 9, 0.2, 9, 11.5, 2.6, 6);
+  Arrow(pen, Ink::Blue, 9, 0.2, 9, 11.5);
 }
 
 void DrawOutFolder(Pen& pen) {
   Folder(pen);
-  Arrow(pen, Ink::Green, 6, 12, 15, 2, 2.6, 6);
+  Arrow(pen, Ink::Green, 6, 12, 15, 2);
 }
 
 void DrawOutFormat(Pen& pen) {
@@ -144,12 +145,12 @@ void DrawFavFolder(Pen& pen) {
 
 void DrawImportFiles(Pen& pen) {
   Tray(pen);
-  Arrow(pen, Ink::Blue, 8, 0.2, 8, 11, 2.6, 6);
+  Arrow(pen, Ink::Blue, 8, 0.2, 8, 11);
 }
 
 void DrawExportFiles(Pen& pen) {
   Tray(pen);
-  Arrow(pen, Ink::Green, 8, 11, 8, 0.2, 2.6, 6);
+  Arrow(pen, Ink::Green, 8, 11, 8, 0.2);
 }
 
 void DrawExit(Pen& pen) {
@@ -289,28 +290,28 @@ void DrawAbout(Pen& pen) {
 }
 
 constexpr Glyph kGlyphs[] = {
-    {"Convert", "convert", DrawConvert},
-    {"InFiles", "infiles", DrawInFiles},
-    {"InFolder", "infolder", DrawInFolder},
-    {"New", "new", DrawNew},
-    {"Add", "add", DrawAdd},
-    {"OutFolder", "outfolder", DrawOutFolder},
-    {"OutFormat", "outformat", DrawOutFormat},
-    {"FavFolder", "favfolder", DrawFavFolder},
-    {"ImportFiles", "importfiles", DrawImportFiles},
-    {"ExportFiles", "exportfiles", DrawExportFiles},
-    {"Exit", "exit", DrawExit},
-    {"Copy", "copy", DrawCopy},
-    {"Delete", "delete", DrawDelete},
-    {"SelectAll", "selectall", DrawSelectAll},
-    {"Error", "error", DrawError},
-    {"Preferences", "preferences", DrawPreferences},
-    {"CustomConverter", "customconverter", DrawCustomConverter},
-    {"Help", "help", DrawHelp},
-    {"Email", "email", DrawEmail},
-    {"Web", "web", DrawWeb},
-    {"Updates", "updates", DrawUpdates},
-    {"About", "about", DrawAbout},
+    {"Convert", DrawConvert},
+    {"InFiles", DrawInFiles},
+    {"InFolder", DrawInFolder},
+    {"New", DrawNew},
+    {"Add", DrawAdd},
+    {"OutFolder", DrawOutFolder},
+    {"OutFormat", DrawOutFormat},
+    {"FavFolder", DrawFavFolder},
+    {"ImportFiles", DrawImportFiles},
+    {"ExportFiles", DrawExportFiles},
+    {"Exit", DrawExit},
+    {"Copy", DrawCopy},
+    {"Delete", DrawDelete},
+    {"SelectAll", DrawSelectAll},
+    {"Error", DrawError},
+    {"Preferences", DrawPreferences},
+    {"CustomConverter", DrawCustomConverter},
+    {"Help", DrawHelp},
+    {"Email", DrawEmail},
+    {"Web", DrawWeb},
+    {"Updates", DrawUpdates},
+    {"About", DrawAbout},
 };
 
 void DrawGlyph(cairo_t* cr, const Glyph& glyph, double size, Look look) {
@@ -327,6 +328,12 @@ void DrawGlyph(cairo_t* cr, const Glyph& glyph, double size, Look look) {
 }  // namespace
 
 std::span<const Glyph> Glyphs() { return kGlyphs; }
+
+std::string EntryStem(std::string_view name) {
+  std::string stem(name);
+  for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return stem;
+}
 
 std::vector<unsigned char> RenderGlyph(const Glyph& glyph, int size, Look look) {
   Canvas canvas(size, size, true);

@@ -1,6 +1,7 @@
 #pragma once
 // The product's pictures, one drawing per picture name of the menu table.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tools/canvas.h"
@@ -9,11 +10,14 @@ namespace rv::art {
 
 struct Glyph {
   std::string_view name;   // the key of the picture tables
-  std::string_view stem;   // its entry stem in the theme archive
   void (*draw)(Pen&);      // draws on a 16 x 16 unit square
 };
 
 std::span<const Glyph> Glyphs();
+
+// The entry stem of a picture name in the theme archive: the name in lower case
+// ("InFiles" -> "infiles").
+std::string EntryStem(std::string_view name);
 
 // A glyph rendered as a size x size PNG in a look.
 std::vector<unsigned char> RenderGlyph(const Glyph& glyph, int size, Look look);

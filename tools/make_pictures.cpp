@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/glyphs.h"
@@ -19,16 +20,15 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64};
 
+// The big pictures of ButtonImages; each is the glyph of its name at its size, stored as
+// "button_<stem>.png".
 struct Button {
-  const char* name;
+  std::string_view name;
   int size;
-  const char* entry;
 };
-constexpr Button kButtons[] = {
-    {"Convert", 64, "button_convert.png"},
-    {"InFiles", 48, "button_infiles.png"},
-    {"InFolder", 48, "button_infolder.png"},
-};
+constexpr Button kButtons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
+
+std::string ButtonEntry(std::string_view name) { return "button_" + rv::art::EntryStem(name) + ".png"; }
 
 struct Picture {
   std::string name;
@@ -61,9 +61,9 @@ void WriteSource(const std::string& path, const std::vector<Picture>& pictures) 
 
 std::string ThemeConfig() {
   std::string cfg = "[Theme]\r\nName=Hand-drawn\r\n\r\n[Buttons]\r\n";
-  for (const Button& b : kButtons) cfg += std::string(b.name) + "=" + b.entry + "\r\n";
+  for (const Button& b : kButtons) cfg += std::string(b.name) + "=" + ButtonEntry(b.name) + "\r\n";
   cfg += "\r\n[Icons]\r\n";
-  for (const Glyph& g : rv::art::Glyphs()) cfg += std::string(g.name) + "=" + std::string(g.stem) + "\r\n";
+  for (const Glyph& g : rv::art::Glyphs()) cfg += std::string(g.name) + "=" + rv::art::EntryStem(g.name) + "\r\n";
   return cfg;
 }
 
@@ -72,10 +72,10 @@ void WriteTheme(const std::string& path, const std::string& copies) {
   zip.Add("theme.cfg", ThemeConfig());
   for (const Button& b : kButtons)
     for (const Glyph& g : rv::art::Glyphs())
-      if (g.name == b.name) zip.Add(b.entry, RenderGlyph(g, b.size, Look::Sketch));
+      if (g.name == b.name) zip.Add(ButtonEntry(b.name), RenderGlyph(g, b.size, Look::Sketch));
   for (const Glyph& g : rv::art::Glyphs())
     for (int size : kSizes) {
-      const std::string entry = std::string(g.stem) + "_" + std::to_string(size) + ".png";
+      const std::string entry = rv::art::EntryStem(g.name) + "_" + std::to_string(size) + ".png";
       const Bytes png = RenderGlyph(g, size, Look::Sketch);
       zip.Add(entry, png);
       if (!copies.empty()) WriteFile(copies + "/handdrawn_" + entry, png);

@@ -5,7 +5,6 @@
 
 #include "engine/draw/layer.h"
 #include "engine/steps/overlay.h"
-#include "engine/steps/steps.h"
 #include "formats/keywords.h"
 
 namespace rv {
@@ -62,7 +61,7 @@ void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, co
   band(left, FrameBand::Left);
 }
 
-Image FrameStep(Image image, int w, int h, const Settings& s) {
+Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
   if (s.DoFrame == 0 || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
   if (s.DoFrame != 1 || !image) return image;

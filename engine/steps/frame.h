@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/image.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -30,5 +31,10 @@ std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b);
 // Fills the frame's eight shapes of Part 4.5 in order, each in its band colour at full
 // opacity, for a w x h image with fitted bands b.
 void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, const Settings& s);
+
+namespace overlay {
+// The frame step itself, inside the drawing module; rv::FrameStep forwards to it.
+Image FrameStep(Image image, int w, int h, const Settings& s);
+}  // namespace overlay
 
 }  // namespace rv

@@ -51,10 +51,10 @@ int32_t AlignLineX(int32_t lineWidth, int32_t boxWidth, const Settings& s) {
   }
 }
 
-Image RenderTextWatermark(const Settings& s) {
+Image RenderTextWatermark(const Settings& s, const ConversionJob& job) {
   const draw::Font* font = WatermarkFont();
   if (!font) return Image();
-  return RenderTextWatermark(s, ExpandWatermarkText(s, gJob), *font);
+  return RenderTextWatermark(s, ExpandWatermarkText(s, job), *font);
 }
 
 Image RenderTextWatermark(const Settings& s, std::string_view text, const draw::Font& font) {

@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include "engine/steps/steps.h"
-
 namespace rv {
 namespace {
 
@@ -27,14 +25,14 @@ draw::FontSpec WatermarkFontSpec(const Settings& s) {
 
 const draw::Font* WatermarkFont() { return gWatermarkFont.get(); }
 
-bool LoadWatermarkFont(const Settings& s) {
+bool overlay::LoadWatermarkFont(const Settings& s) {
   gWatermarkFont = draw::Font::Load(WatermarkFontSpec(s));
   return gWatermarkFont != nullptr;
 }
 
-void FreeWatermarkFont() { gWatermarkFont.reset(); }
+void overlay::FreeWatermarkFont() { gWatermarkFont.reset(); }
 
-bool WatermarkFontLoaded() { return gWatermarkFont != nullptr; }
+bool overlay::WatermarkFontLoaded() { return gWatermarkFont != nullptr; }
 
 WatermarkPlacement PlacementOf(const Settings& s) {
   if (s.DoWatermark == 1)
@@ -42,13 +40,13 @@ WatermarkPlacement PlacementOf(const Settings& s) {
   return {s.WatermarkImageRotation, s.ImageBoundary, s.ImagePosition, s.ImageXOffset, s.ImageYOffset};
 }
 
-Image WatermarkStep(Image image, int w, int h, const Settings& s) {
+Image overlay::WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job) {
   if (s.DoWatermark == 0 || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
   if (!image) return image;
   Image mark;
   if (s.DoWatermark == 1)
-    mark = RenderTextWatermark(s);
+    mark = RenderTextWatermark(s, job);
   else if (s.DoWatermark == 2)
     mark = RenderImageWatermark(s);
   if (mark) image = PlaceWatermark(std::move(image), std::move(mark), w, h, s);

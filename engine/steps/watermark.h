@@ -7,6 +7,7 @@
 
 #include "engine/draw/font.h"
 #include "engine/image.h"
+#include "engine/job.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -14,7 +15,7 @@ namespace rv {
 // The watermark font of the settings: face Font, FontSize points, bold for FontStyle 1 and
 // 3, italic for 2 and 3, underlined for FontEffect 1, struck out for 2.
 draw::FontSpec WatermarkFontSpec(const Settings& s);
-// The process-wide font LoadWatermarkFont made, or nullptr.
+// The process-wide font overlay::LoadWatermarkFont made, or nullptr.
 const draw::Font* WatermarkFont();
 
 // The text split at every "%eol%", found in any letter case: n markers give n + 1 lines.
@@ -44,8 +45,8 @@ MarkPosition PositionWatermark(int32_t position, int64_t aw, int64_t ah, int64_t
                                int64_t oy);
 
 // The text watermark of the settings in the process-wide font, with the text expanded for
-// the current job; none when the font is not loaded or no layer can be made.
-Image RenderTextWatermark(const Settings& s);
+// the job; none when the font is not loaded or no layer can be made.
+Image RenderTextWatermark(const Settings& s, const ConversionJob& job);
 // The same for a given (already expanded) text and font.
 Image RenderTextWatermark(const Settings& s, std::string_view text, const draw::Font& font);
 // The picture WatermarkImage at ImageOpacity, grey when ImageGreyscale; none when it
@@ -54,5 +55,15 @@ Image RenderImageWatermark(const Settings& s);
 // Rotates, crops, positions and composites the mark over the image (w x h); the result is
 // 24 bits, or missing when the crop leaves nothing of the mark (Part 4.6).
 Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s);
+
+// The watermark step and its font inside the drawing module; the functions of the same
+// names in steps.h forward to these. The job is passed in because the module has its own
+// copy of the process-wide records, whose gJob the conversion never fills.
+namespace overlay {
+Image WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job);
+bool LoadWatermarkFont(const Settings& s);
+void FreeWatermarkFont();
+bool WatermarkFontLoaded();
+}  // namespace overlay
 
 }  // namespace rv

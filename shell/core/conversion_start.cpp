@@ -1,4 +1,4 @@
-// Part 7.3: StartConversion's checks and the progress window's texts.
+// StartConversion's checks and the progress window's texts.
 #include "shell/core/conversion_start.h"
 
 #include <filesystem>
@@ -84,18 +84,18 @@ std::string TextRef::Text() const { return FillTemplate(GetText(group, key), val
 ConversionStart PrepareConversion(const std::string& inputFieldText, const std::string& folderListText,
                                   int formatData, Settings& s, ConversionJob& job, InputFileList& files,
                                   const FontLoader& loadFont) {
-  // 1-2: the one input file.
+  // The one input file.
   job.InputFile = Trim(inputFieldText);
   files.clear();
   if (SizeNotZero(job.InputFile) && IsInputExtension(LowerExtension(job.InputFile)))
     files[job.InputFile] = QueuedFile{1, ""};
-  // 3: output folder as the list shows it, output extension by the item's data.
+  // The output folder as the list shows it, output extension by the item's data.
   job.OutputFolder = Trim(folderListText);
   const auto& outputs = PrimaryOutputExtensions();
   const size_t index = formatData >= 0 && static_cast<size_t>(formatData) < outputs.size()
                            ? static_cast<size_t>(formatData) : 0;
   job.OutputExtension = outputs.empty() ? std::string() : outputs[index];
-  // 5-8.
+  // Input, folder and resize checks; a failure stops the start as not complete.
   if (files.empty()) return Stop(kNotComplete, {"Msg", "Empty input files", ""});
   if (job.OutputFolder.empty()) return Stop(kNotComplete, {"Msg", "Empty output folder", ""});
   if (job.OutputFolder.back() != '/') job.OutputFolder += '/';
@@ -106,7 +106,7 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
     if (s.ImageWidth == 0) return Stop(kNotComplete, {"Msg", "Invalid width", ""});
     if (s.ImageHeight == 0) return Stop(kNotComplete, {"Msg", "Invalid height", ""});
   }
-  // 9-10: the watermark; a failure here leaves the status at "Preparing".
+  // The watermark; a failure here leaves the status at "Preparing".
   bool fontLoaded = false;
   if (s.DoWatermark == 1) {
     fontLoaded = loadFont ? loadFont(s) : LoadWatermarkFont(s);
@@ -117,7 +117,7 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
     if (!SizeAboveZero(s.WatermarkImage))
       return Stop(kPreparing, {"Msg", "Invalid watermark image", s.WatermarkImage});
   }
-  // 11-13.
+  // Everything checked: the output format, then the folder joins the history.
   PrepareOutputFormat(job.OutputExtension, s, job);
   ConversionStart r;
   r.go = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Part 7.3: the decisions of a conversion started from the window, without the toolkit.
+// The decisions of a conversion started from the window, without the toolkit.
 #include <functional>
 #include <string>
 
@@ -18,7 +18,7 @@ struct TextRef {
   std::string Text() const;  // GetText + FillTemplate
 };
 
-// The outcome of StartConversion's checks (Algorithms 1, steps 1 to 12).
+// The outcome of StartConversion's checks.
 struct ConversionStart {
   bool go = false;               // all checks passed: run the progress window
   TextRef status;                // the status text to show now
@@ -27,20 +27,21 @@ struct ConversionStart {
   bool refreshFolderList = false;  // AddRecentOutputFolder returned true
 };
 
-// Loads the text watermark's font; the default is LoadWatermarkFont (Part 4.6).
+// Loads the text watermark's font; the default is LoadWatermarkFont of the engine.
 using FontLoader = std::function<bool(const Settings&)>;
 
-// Steps 1 to 12 of StartConversion: reads the window's texts, fills the job and the input
-// file list, checks, prepares the output format and records the output folder. formatData
-// is the item data of the selected OutputFormatList item (an index of
-// PrimaryOutputExtensions; an index outside it stands for the first entry).
+// The part of StartConversion before the progress window: reads the window's texts, fills
+// the job and the input file list, checks, prepares the output format and records the
+// output folder. formatData is the item data of the selected OutputFormatList item (an
+// index of PrimaryOutputExtensions; an index outside it stands for the first entry).
 // On failure nothing but the job's InputFile, OutputFolder, OutputExtension and the input
 // list have changed; the recent folders are untouched.
 ConversionStart PrepareConversion(const std::string& inputFieldText, const std::string& folderListText,
                                   int formatData, Settings& s, ConversionJob& job, InputFileList& files,
                                   const FontLoader& loadFont = {});
 
-// Step 15: frees the watermark font when DoWatermark is 1 and PrepareConversion loaded it.
+// After the progress window: frees the watermark font when DoWatermark is 1 and
+// PrepareConversion loaded it.
 void FinishConversion(const ConversionStart& start, const Settings& s);
 
 // ShortenMiddle: text unchanged unless it is not empty and longer than maxChars
@@ -50,7 +51,7 @@ std::string ShortenMiddle(const std::string& text, int maxChars);
 // Number of UTF-8 code points of text.
 int CharacterCount(const std::string& text);
 
-// The progress window's texts (Algorithms 2).
+// The progress window's texts.
 // The average character width: the pixel width of "abc123:\-" / 9, or 7 when it could not
 // be measured (width <= 0).
 int AverageCharWidth(int sampleWidthPixels);

@@ -1,10 +1,12 @@
-// Part 7.4: recent output folders, the input-file follow-up and the picker filter.
+// Recent output folders, the input-file follow-up and the picker filter.
 #include "shell/core/recent_folders.h"
 
 #include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
+
+#include "settings/ini_reader.h"
 
 namespace rv::shell {
 
@@ -20,13 +22,6 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 std::string TrimBlanks(std::string_view text) {
   const size_t b = text.find_first_not_of(' ');
@@ -44,7 +39,7 @@ uint32_t Crc32(std::string_view text) {
 }
 
 bool SameRecentFolder(std::string_view a, std::string_view b) {
-  return Crc32(UpperAscii(a)) == Crc32(UpperAscii(b));
+  return Crc32(AsciiUpper(a)) == Crc32(AsciiUpper(b));
 }
 
 std::string RecentOutputFolder(const Settings& s, int i) {

@@ -1,5 +1,5 @@
 #pragma once
-// Part 7.4: the decisions of file and folder selection, without the toolkit.
+// The decisions of file and folder selection, without the toolkit.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,24 +36,24 @@ std::optional<FolderListContent> OutputFolderListContent(const Settings& s, cons
 // The folder part of a path: up to and including its last "/" ("" without one).
 std::string FolderPart(std::string_view path);
 
-// ShowInputFile (Algorithms 1) after the field shows path: when folderListText is empty the
+// ShowInputFile after the field shows path: when folderListText is empty the
 // output folder follows the input: the folder is recorded as a recent folder and becomes
 // job.OutputFolder. Returns true when it did (the caller then refreshes the list).
 bool FollowInputFolder(const std::string& path, const std::string& folderListText, Settings& s,
                        ConversionJob& job);
 
-// The picker filter of SelectInputFile (Algorithms 2): "All Supported Files|*.a;*.b|
+// The picker filter of SelectInputFile: "All Supported Files|*.a;*.b|
 // Desc|*.b;*.a|...|All Files (*.*)|*.*". Descriptions appear in the order of their first
-// extension in the list (the spec leaves the order open).
+// extension in the list, so that the list's order decides.
 std::string InputFileFilter(const std::vector<std::string>& extensions, const OrderedFormatTable& table,
                             const std::string& allSupportedText, const std::string& allFilesText);
 // The same filter with every letter of every pattern made case-insensitive for a file
 // chooser that compares exactly ("*.cr2" -> "*.[cC][rR]2"); descriptions are kept.
 std::string CaseInsensitiveFilter(std::string_view filter);
 
-// SelectOutputFolder (Algorithms 3, step 1): where the folder picker starts.
+// SelectOutputFolder: where the folder picker starts.
 std::string OutputPickerStart(const std::string& folderListText, const ConversionJob& job);
-// Step 3: a picked path that names an existing folder is recorded and becomes the job's
+// Afterwards: a picked path that names an existing folder is recorded and becomes the job's
 // output folder; false (nothing changed) otherwise or for an empty path.
 bool TakePickedOutputFolder(const std::string& path, Settings& s, ConversionJob& job);
 

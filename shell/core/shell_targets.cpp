@@ -1,4 +1,4 @@
-// Part 7.1: list contents and shell targets of the main window.
+// List contents and shell targets of the main window.
 #include "shell/core/shell_targets.h"
 
 #include "formats/format_tables.h"

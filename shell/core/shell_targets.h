@@ -1,5 +1,5 @@
 #pragma once
-// Part 7.1: the main window's list contents and shell targets, without the toolkit.
+// The main window's list contents and shell targets, without the toolkit.
 #include <string>
 #include <vector>
 
@@ -7,7 +7,8 @@
 
 namespace rv::shell {
 
-// StartMainWindow step 6: one item per non-empty entry of PrimaryOutputExtensions.
+// OutputFormatList as StartMainWindow fills it: one item per non-empty entry of
+// PrimaryOutputExtensions.
 struct FormatItem {
   std::string text;  // "JPG (description)"
   int data = 0;      // index in PrimaryOutputExtensions
@@ -20,8 +21,8 @@ FormatListContent OutputFormatListContent(const Settings& s);
 // The extension an item's data stands for ("" outside the list).
 std::string OutputExtensionOfData(int data);
 
-// Algorithms 6: the targets of the Help commands. The manual is ManualPath() of
-// shell/core/data_folder.h (velinx.html in the data folder; the spec's "velinx.chm").
+// The targets of the Help commands. The manual is ManualPath() of shell/core/data_folder.h:
+// velinx.html in the data folder, plain HTML so that any browser the desktop opens shows it.
 std::string FeedbackTarget();                              // mailto:...?subject=Rawvelin 3.2 Feedback
 std::string HomepageTarget();
 

@@ -50,18 +50,7 @@ bool IsValidUtf8(std::string_view s) {
 // Display names reach the window as UTF-8. A name written in UTF-8 stays as it is; any
 // other bytes are taken as Latin-1, the single-byte code page of the configuration files.
 std::string DisplayText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
 }
 
 std::string ArchivePath(const std::string& key) { return ThemeFolder() + key + ".zip"; }
@@ -85,6 +74,7 @@ std::optional<std::string> ReadConfig(const std::string& path) {
 }  // namespace
 
 std::string ThemeValue(std::string_view text, std::string_view section, std::string_view key) {
+  // theme.cfg keeps its own, looser rules (see theme.h), not those of config.ini's reader.
   // ASCII folding keeps every position, so the folded copy locates and the text supplies.
   const std::string folded = AsciiLower(text);
   const std::size_t s = folded.find("[" + AsciiLower(section) + "]");

@@ -1,9 +1,17 @@
-// Part 7.1 / 7.2: main-window geometry and command tables.
+// Main-window geometry and command tables.
 #include "shell/core/window_layout.h"
 
+#include "shell/core/pictures.h"
 #include "text/language_table.h"
 
 namespace rv::shell {
+
+namespace {
+
+constexpr MenuItemRow kMenuSeparator{"", nullptr, "", -1};
+constexpr ToolRow kToolSeparator{-1, "", ""};
+
+}  // namespace
 
 MainLayout InitialMainLayout(int clientWidth, int clientHeight, const Settings& s) {
   MainLayout l;
@@ -37,26 +45,39 @@ MainLayout LayoutMainWindow(const MainLayout& current, int w, int h, const Setti
   return l;
 }
 
+void RecordGeometry(Settings& s, const WindowGeometry& g) {
+  if (g.maximized) {
+    s.IsMaximized = 1;
+    return;
+  }
+  if (g.iconized) return;
+  s.IsMaximized = 0;
+  s.WindowWidth = g.clientWidth;
+  s.WindowHeight = g.clientHeight;
+  s.WindowX = g.x;
+  s.WindowY = g.y;
+}
+
 const std::vector<MenuItemRow>& MainMenuRows() {
   static const std::vector<MenuItemRow> rows = {
-      {"File", "New", "New", "Ctrl+N", kCmdNew},
-      {"", nullptr, "", "", -1},
-      {"", "Select Input File", "Add", "", kCmdSelectInputFile},
-      {"", "Select Output Folder", "OutFolder", "", kCmdSelectOutputFolder},
-      {"", nullptr, "", "", -1},
-      {"", "Exit", "Exit", "Alt+X", kCmdExit},
-      {"Converter", "Convert", "Convert", "F5", kCmdConvert},
-      {"", nullptr, "", "", -1},
-      {"", "Custom Converter", "CustomConverter", "", kCmdCustomConverter},
-      {"", nullptr, "", "", -1},
-      {"", "Preferences", "Preferences", "", kCmdPreferences},
-      {"Help", "Manual", "Help", "F1", kCmdManual},
-      {"", nullptr, "", "", -1},
-      {"", "Send Feedback", "Email", "", kCmdSendFeedback},
-      {"", "Visit Homepage", "Web", "", kCmdVisitHomepage},
-      {"", "Check For New Version", "Updates", "", kCmdCheckForNewVersion},
-      {"", nullptr, "", "", -1},
-      {"", "About", "About", "", kCmdAbout},
+      {"File", "New", "New", kCmdNew},
+      kMenuSeparator,
+      {"", "Select Input File", "Add", kCmdSelectInputFile},
+      {"", "Select Output Folder", "OutFolder", kCmdSelectOutputFolder},
+      kMenuSeparator,
+      {"", "Exit", "Exit", kCmdExit},
+      {"Converter", "Convert", "Convert", kCmdConvert},
+      kMenuSeparator,
+      {"", "Custom Converter", "CustomConverter", kCmdCustomConverter},
+      kMenuSeparator,
+      {"", "Preferences", "Preferences", kCmdPreferences},
+      {"Help", "Manual", "Help", kCmdManual},
+      kMenuSeparator,
+      {"", "Send Feedback", "Email", kCmdSendFeedback},
+      {"", "Visit Homepage", "Web", kCmdVisitHomepage},
+      {"", "Check For New Version", "Updates", kCmdCheckForNewVersion},
+      kMenuSeparator,
+      {"", "About", "About", kCmdAbout},
   };
   return rows;
 }
@@ -66,11 +87,11 @@ const std::vector<ToolRow>& MainToolRows() {
       {kCmdNew, "New", "New"},
       {kCmdSelectInputFile, "Add", "Select Input File"},
       {kCmdSelectOutputFolder, "OutFolder", "Select Output Folder"},
-      {-1, "", ""},
+      kToolSeparator,
       {kCmdPreferences, "Preferences", "Preferences"},
-      {-1, "", ""},
+      kToolSeparator,
       {kCmdConvert, "Convert", "Convert"},
-      {-1, "", ""},
+      kToolSeparator,
       {kCmdManual, "Help", "Manual"},
       {kCmdSendFeedback, "Email", "Send Feedback"},
       {kCmdVisitHomepage, "Web", "Visit Homepage"},
@@ -79,8 +100,8 @@ const std::vector<ToolRow>& MainToolRows() {
   return rows;
 }
 
-const std::array<StripRow, 3>& ToolStripRows() {
-  static const std::array<StripRow, 3> rows = {{
+const std::array<ToolRow, 3>& ToolStripRows() {
+  static const std::array<ToolRow, 3> rows = {{
       {kCmdSelectInputFile, "Add", "Select Input File"},
       {kCmdSelectOutputFolder, "OutFolder", "Select Output Folder"},
       {kCmdOutputFormatOptions, "OutFormat", "Output Format Options"},
@@ -98,23 +119,20 @@ const std::vector<ShortcutRow>& MainShortcutRows() {
   return rows;
 }
 
+std::string ShortcutText(const ShortcutRow& row) {
+  if (!row.key) return "F" + std::to_string(row.functionKey);
+  const char* prefix = row.modifier == Modifier::Ctrl ? "Ctrl+" : row.modifier == Modifier::Alt ? "Alt+" : "";
+  return prefix + std::string(1, row.key);
+}
+
 std::string MenuItemText(const MenuItemRow& row) {
-  std::string text = row.itemKey ? GetText("Menu", row.itemKey) : std::string();
-  if (row.shortcut && *row.shortcut) {
-    text += '\t';
-    text += row.shortcut;
-  }
+  if (!row.itemKey) return {};
+  std::string text = GetText("Menu", row.itemKey);
+  for (const ShortcutRow& shortcut : MainShortcutRows())
+    if (shortcut.command == row.command) return text + '\t' + ShortcutText(shortcut);
   return text;
 }
 
-int ToolBarIconSize(int uiSize) {
-  switch (uiSize) {
-    case 1: return 24;
-    case 2: return 32;
-    case 3: return 48;
-    case 4: return 64;
-    default: return 16;
-  }
-}
+int ToolBarIconSize(int uiSize) { return IconSize(uiSize); }
 
 }  // namespace rv::shell

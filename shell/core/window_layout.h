@@ -1,11 +1,10 @@
 #pragma once
-// Part 7.1 / 7.2: the main window's numbers, geometry and command surfaces, without the
-// toolkit. The window layer only creates what these tables describe and moves controls to
+// The main window's numbers, geometry and command surfaces, without the toolkit. The window layer only creates what these tables describe and moves controls to
 // the rectangles computed here.
 //
-// Coordinates are the spec's logical 96-DPI units. The "client area" is the spec's: the
-// whole window below the menu bar, the toolbar at its top and the status bar at its bottom
-// included. Controls 1 to 8 and the tool strips are placed relative to MainPanel; MainPanel
+// Coordinates are logical 96-DPI units. The "client area" is the whole window below the
+// menu bar, the toolbar at its top and the status bar at its bottom included, so that the
+// layout and the stored size do not depend on the bars' heights. Controls 1 to 8 and the tool strips are placed relative to MainPanel; MainPanel
 // and control 11 relative to the client area.
 #include <array>
 #include <string>
@@ -20,7 +19,7 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// Window numbers (Part 7.1, 7.3, 7.6, 8.1).
+// Window numbers.
 inline constexpr int kMainWindowNumber = 0;
 inline constexpr int kPreferencesWindowNumber = 1;
 inline constexpr int kProgressWindowNumber = 3;
@@ -43,7 +42,7 @@ inline constexpr int kProgressFileText = 348;
 inline constexpr int kProgressBar = 350;
 inline constexpr int kProgressOkButton = 351;
 
-// Command numbers (Part 7.1).
+// Command numbers, as the menus, the toolbar, the strips and the shortcuts send them.
 enum Command : int {
   kCmdNew = 0,
   kCmdExit = 3,
@@ -61,7 +60,7 @@ enum Command : int {
 };
 
 // The toolkit needs identifiers that do not collide with its own reserved ones, so the
-// spec's numbers are offset by fixed bases (the spec number is the identifier minus base):
+// program's numbers are offset by fixed bases (the number is the identifier minus base):
 //   command n            -> kCommandIdBase + n
 //   main-window control c -> kControlIdBase + c
 //   tool strip k (1..3)  -> kStripIdBase + k
@@ -72,7 +71,7 @@ inline constexpr int kStripIdBase = 12000;
 inline constexpr int CommandId(int command) { return kCommandIdBase + command; }
 inline constexpr int ControlId(int control) { return kControlIdBase + control; }
 inline constexpr int StripId(int strip) { return kStripIdBase + strip; }
-// The spec number of a toolkit identifier in the command range, or -1.
+// The command number of a toolkit identifier in the command range, or -1.
 inline constexpr int CommandOfId(int id) {
   return id >= kCommandIdBase && id < kCommandIdBase + 100 ? id - kCommandIdBase : -1;
 }
@@ -94,38 +93,43 @@ struct MainLayout {
   bool operator==(const MainLayout&) const = default;
 };
 
-// The positions CreateMainWindow gives the controls (Part 7.1 Data model), for the
-// client size and the layout fields of s (ToolBarHeight, TopOffset, PanelRowHeight,
+// The positions CreateMainWindow gives the controls, for the client size and the layout fields of s (ToolBarHeight, TopOffset, PanelRowHeight,
 // WindowHeight).
 MainLayout InitialMainLayout(int clientWidth, int clientHeight, const Settings& s);
 
-// LayoutMainWindow (Part 7.1 Algorithms 3): the layout after a resize to w x h, starting
-// from the current one; what the algorithm does not move keeps its rectangle.
+// LayoutMainWindow: the layout after a resize to w x h, starting from the current one;
+// what a resize does not move keeps its rectangle.
 MainLayout LayoutMainWindow(const MainLayout& current, int w, int h, const Settings& s);
 
-// Part 7.2 tables.
+// The main window's state when the loop has ended, into s. Maximised: IsMaximized = 1, the
+// stored size and position stay, for the window to come back to; minimised: nothing changes;
+// otherwise IsMaximized = 0 and the client size (logical units) and the frame's screen
+// position.
+struct WindowGeometry {
+  bool maximized = false;
+  bool iconized = false;
+  int clientWidth = 0, clientHeight = 0;
+  int x = 0, y = 0;
+};
+void RecordGeometry(Settings& s, const WindowGeometry& g);
+
+// The command surfaces: menus, toolbar, tool strips and keyboard shortcuts.
 struct MenuItemRow {
   const char* titleKey;  // non-empty on the first item of a menu
   const char* itemKey;   // nullptr: separator
   const char* picture;   // MenuIcons name
-  const char* shortcut;  // shown after a TAB, or ""
-  int command;
+  int command;           // -1 for a separator
 };
 const std::vector<MenuItemRow>& MainMenuRows();
 
+// A button of the toolbar or a tool strip.
 struct ToolRow {
-  int command;           // -1: separator
-  const char* picture;   // ToolBarIcons name
+  int command;           // -1: separator (toolbar only)
+  const char* picture;   // ToolBarIcons name on the toolbar, MenuIcons name on a strip
   const char* tooltipKey;
 };
 const std::vector<ToolRow>& MainToolRows();
-
-struct StripRow {
-  int command;
-  const char* picture;   // MenuIcons name
-  const char* tooltipKey;
-};
-const std::array<StripRow, 3>& ToolStripRows();
+const std::array<ToolRow, 3>& ToolStripRows();
 
 // Keyboard shortcuts of the main window.
 enum class Modifier { None, Ctrl, Alt };
@@ -136,12 +140,14 @@ struct ShortcutRow {
   int command;
 };
 const std::vector<ShortcutRow>& MainShortcutRows();
+// How a shortcut reads in a menu: "Ctrl+N", "Alt+X", "F5".
+std::string ShortcutText(const ShortcutRow& row);
 
-// The menu text of an item: [Menu] itemKey, plus TAB and the shortcut text when it has one.
+// The menu text of an item: [Menu] itemKey, plus TAB and the text of the command's row in
+// MainShortcutRows when it has one, so that the menus show what the keys really do.
 std::string MenuItemText(const MenuItemRow& row);
 
-// IconSize of Part 7.2 (the themes colleague's IconSize answers the same), local so that
-// the window layer builds before the themes land.
+// The toolbar's picture size of a UiSize code: IconSize of shell/core/pictures.h.
 int ToolBarIconSize(int uiSize);
 
 }  // namespace rv::shell

@@ -6,6 +6,35 @@ namespace rv {
 
 using namespace rows;
 
+namespace {
+
+// The settings fields of a watermark's placement.
+struct PlacementFields {
+  const char* boundary;
+  const char* position;
+  const char* xOffset;
+  const char* yOffset;
+  const char* rotation;
+  const char* size;
+  const char* scale;
+};
+
+// rows, then where the watermark goes and how large it is: the same rows for text and
+// picture, each bound to its own kind's fields.
+std::vector<RowDef> WithPlacement(std::vector<RowDef> rows, const PlacementFields& f) {
+  const std::vector<RowDef> placement{List("Boundary", f.boundary, {"Bound Image", "Bound Frame"}),
+                                      List("Position", f.position, kPositions),
+                                      Pixels("X-Offset", f.xOffset),
+                                      Pixels("Y-Offset", f.yOffset),
+                                      Slider("Rotation Angle", f.rotation, 0, 360),
+                                      List("Size", f.size, {"Fixed"}),
+                                      Slider("Scale", f.scale, 1, 200)};
+  rows.insert(rows.end(), placement.begin(), placement.end());
+  return rows;
+}
+
+}  // namespace
+
 PageDef TransformPage() {
   return {"Transform",
           {"", 375,
@@ -52,41 +81,31 @@ PageDef FramePage() {
 }
 
 PageDef WatermarkPage() {
-  const std::vector<std::string> boundary{"Bound Image", "Bound Frame"};
   return {"Watermark",
           {"", 0, {List("Watermark Type", "DoWatermark", {"None", "Watermark Text", "Watermark Image"})}},
           {{kTextWatermarkPanel, 610,
-            {Of(RowKind::Text, "Text", "WatermarkText"),
-             Of(RowKind::FontList, "Font", "Font", "Fonts"),
-             Number("Font Size", "FontSize", {"Points"}),
-             Pixels("Font Leading", "FontLeading"),
-             Of(RowKind::ColorList, "Font Color", "FontColor", "FontColors"),
-             List("Font Style", "FontStyle", {"Regular", "Bold", "Italic", "Bold Italic"}),
-             List("Font Effect", "FontEffect", {"None", "Underline", "Strikeout"}),
-             Check("Antialiasing", "TextAntialiasing"),
-             List("Text Alignment", "TextAlignment", {"Align Left", "Align Center", "Align Right"}),
-             Pixels("Text Padding", "TextPadding"),
-             Slider("Text Opacity", "TextOpacity", 1, 255),
-             Of(RowKind::ColorList, "Background Color", "BackColor", "BackColors"),
-             Slider("Background Opacity", "BackOpacity", 1, 255),
-             List("Boundary", "TextBoundary", boundary),
-             List("Position", "TextPosition", kPositions),
-             Pixels("X-Offset", "TextXOffset"),
-             Pixels("Y-Offset", "TextYOffset"),
-             Slider("Rotation Angle", "TextRotation", 0, 360),
-             List("Size", "TextSize", {"Fixed"}),
-             Slider("Scale", "TextScale", 1, 200)}},
+            WithPlacement(
+                {Of(RowKind::Text, "Text", "WatermarkText"),
+                 Of(RowKind::FontList, "Font", "Font", "Fonts"),
+                 Number("Font Size", "FontSize", {"Points"}),
+                 Pixels("Font Leading", "FontLeading"),
+                 Of(RowKind::ColorList, "Font Color", "FontColor", "FontColors"),
+                 List("Font Style", "FontStyle", {"Regular", "Bold", "Italic", "Bold Italic"}),
+                 List("Font Effect", "FontEffect", {"None", "Underline", "Strikeout"}),
+                 Check("Antialiasing", "TextAntialiasing"),
+                 List("Text Alignment", "TextAlignment", {"Align Left", "Align Center", "Align Right"}),
+                 Pixels("Text Padding", "TextPadding"),
+                 Slider("Text Opacity", "TextOpacity", 1, 255),
+                 Of(RowKind::ColorList, "Background Color", "BackColor", "BackColors"),
+                 Slider("Background Opacity", "BackOpacity", 1, 255)},
+                {"TextBoundary", "TextPosition", "TextXOffset", "TextYOffset", "TextRotation", "TextSize",
+                 "TextScale"})},
            {kImageWatermarkPanel, 310,
-            {Of(RowKind::File, "Image", "WatermarkImage"),
-             Check("Image Greyscale", "ImageGreyscale"),
-             Slider("Opacity", "ImageOpacity", 1, 255),
-             List("Boundary", "ImageBoundary", boundary),
-             List("Position", "ImagePosition", kPositions),
-             Pixels("X-Offset", "ImageXOffset"),
-             Pixels("Y-Offset", "ImageYOffset"),
-             Slider("Rotation Angle", "WatermarkImageRotation", 0, 360),
-             List("Size", "ImageSize", {"Fixed"}),
-             Slider("Scale", "ImageScale", 1, 200)}}}};
+            WithPlacement({Of(RowKind::File, "Image", "WatermarkImage"),
+                           Check("Image Greyscale", "ImageGreyscale"),
+                           Slider("Opacity", "ImageOpacity", 1, 255)},
+                          {"ImageBoundary", "ImagePosition", "ImageXOffset", "ImageYOffset",
+                           "WatermarkImageRotation", "ImageSize", "ImageScale"})}}};
 }
 
 }  // namespace rv

@@ -81,8 +81,8 @@ TEST(Font, ProcessWideWatermarkFont) {
   s.Font = "Arial";
   s.FontStyle = 3;   // BOLDITALIC
   s.FontEffect = 1;  // UNDERLINE
-  EXPECT_TRUE(LoadWatermarkFont(s));
-  EXPECT_TRUE(WatermarkFontLoaded());
+  EXPECT_TRUE(overlay::LoadWatermarkFont(s));
+  EXPECT_TRUE(overlay::WatermarkFontLoaded());
   ASSERT_NE(WatermarkFont(), nullptr);
   EXPECT_TRUE(WatermarkFont()->Spec().bold);
   EXPECT_TRUE(WatermarkFont()->Spec().italic);
@@ -91,14 +91,14 @@ TEST(Font, ProcessWideWatermarkFont) {
   s.Font = "Tahoma";
   s.FontStyle = 0;
   s.FontEffect = 2;
-  EXPECT_TRUE(LoadWatermarkFont(s));
+  EXPECT_TRUE(overlay::LoadWatermarkFont(s));
   EXPECT_TRUE(WatermarkFont()->Spec().strikeout);
-  FreeWatermarkFont();
-  EXPECT_FALSE(WatermarkFontLoaded());
+  overlay::FreeWatermarkFont();
+  EXPECT_FALSE(overlay::WatermarkFontLoaded());
   s.Font = "NoSuchFont";
-  EXPECT_FALSE(LoadWatermarkFont(s));
-  EXPECT_FALSE(WatermarkFontLoaded());
-  FreeWatermarkFont();
+  EXPECT_FALSE(overlay::LoadWatermarkFont(s));
+  EXPECT_FALSE(overlay::WatermarkFontLoaded());
+  overlay::FreeWatermarkFont();
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Settings FrameSettings(int l, int r, int t, int b) {
 
 Image Framed(Image img, const Settings& s) {
   const int w = static_cast<int>(img.Width()), h = static_cast<int>(img.Height());
-  return FrameStep(std::move(img), w, h, s);
+  return overlay::FrameStep(std::move(img), w, h, s);
 }
 
 TEST(Frame, CornerSplitAlongDiagonal) {
@@ -96,7 +96,7 @@ TEST(Frame, DoFrameValues) {
   out = Framed(drawtest::Solid(20, 20, 32, kWhite), s);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 0, 0), kWhite);
-  EXPECT_TRUE(!FrameStep(Image(), 10, 10, FrameSettings(1, 1, 1, 1)));
+  EXPECT_TRUE(!overlay::FrameStep(Image(), 10, 10, FrameSettings(1, 1, 1, 1)));
 }
 
 TEST(Frame, BandsCoverThePicture) {
@@ -200,7 +200,7 @@ TEST(Frame, OversizedBandsDrawInsideWithoutCrash) {
 TEST(Frame, LayerBeyondCairoLimitLeavesImage) {
   // A reference size Cairo cannot draw: no frame, the image goes on (converted).
   Image src = drawtest::Solid(8, 8, 32, kWhite);
-  const Image out = FrameStep(std::move(src), 40000, 8, FrameSettings(2, 2, 2, 2));
+  const Image out = overlay::FrameStep(std::move(src), 40000, 8, FrameSettings(2, 2, 2, 2));
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 0, 0), kWhite);
@@ -246,7 +246,7 @@ TEST(Frame, StripsMatchFullSizeComposite) {
 
 TEST(Frame, ReferenceSizeOtherThanImageFails) {
   // FreeImage_Composite refuses a frame layer of another size: the image goes missing.
-  EXPECT_FALSE(FrameStep(drawtest::Solid(20, 20, 24, kWhite), 30, 20, FrameSettings(2, 2, 2, 2)));
+  EXPECT_FALSE(overlay::FrameStep(drawtest::Solid(20, 20, 24, kWhite), 30, 20, FrameSettings(2, 2, 2, 2)));
 }
 
 }  // namespace

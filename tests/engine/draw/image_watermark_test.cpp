@@ -42,7 +42,7 @@ Image SquareLogo() {
 }
 
 Image Step(int w, int h, const Settings& s) {
-  return WatermarkStep(drawtest::Solid(w, h, 24, kGreen), w, h, s);
+  return overlay::WatermarkStep(drawtest::Solid(w, h, 24, kGreen), w, h, s, gJob);
 }
 
 TEST(ImageWatermark, TransparentPngCoversOnlyItsOpaquePixels) {
@@ -150,7 +150,7 @@ TEST(ImageWatermark, UnreadablePictureGivesNoMark) {
   for (const std::string path : {dir / "missing.png", dir / "junk.png", std::string()}) {
     const Settings s = ImageSettings(path);
     EXPECT_FALSE(RenderImageWatermark(s)) << path;
-    const Image out = WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s);
+    const Image out = overlay::WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s, gJob);
     ASSERT_TRUE(out) << path;
     EXPECT_EQ(out.Bpp(), 24u);
     EXPECT_EQ(At(out, 10, 10), kGreen);
@@ -160,12 +160,12 @@ TEST(ImageWatermark, UnreadablePictureGivesNoMark) {
 TEST(ImageWatermark, StepDispatch) {
   Settings s = drawtest::Defaults();
   s.DoWatermark = 0;
-  EXPECT_EQ(WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s).Bpp(), 32u);  // untouched
+  EXPECT_EQ(overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, gJob).Bpp(), 32u);  // untouched
   s.DoWatermark = 3;  // no kind: only the conversion
-  const Image out = WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s);
+  const Image out = overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, gJob);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 4, 4), kGreen);
-  EXPECT_FALSE(WatermarkStep(Image(), 8, 8, s));
+  EXPECT_FALSE(overlay::WatermarkStep(Image(), 8, 8, s, gJob));
 }
 
 }  // namespace

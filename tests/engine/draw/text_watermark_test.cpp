@@ -269,18 +269,18 @@ TEST(TextWatermark, SlightlyNegativePaddingStillDraws) {
 
 TEST(TextWatermark, StepWithoutFontOrWithHugeBoxKeepsImage) {
   Settings s = TextSettings();
-  FreeWatermarkFont();
-  Image out = WatermarkStep(drawtest::Solid(50, 40, 32, {9, 9, 9}), 50, 40, s);
+  overlay::FreeWatermarkFont();
+  Image out = overlay::WatermarkStep(drawtest::Solid(50, 40, 32, {9, 9, 9}), 50, 40, s, gJob);
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 45, 35), (Px{9, 9, 9}));
 
-  ASSERT_TRUE(LoadWatermarkFont(s));
+  ASSERT_TRUE(overlay::LoadWatermarkFont(s));
   s.TextPadding = 20000;  // a 40000-pixel box
-  out = WatermarkStep(drawtest::Solid(50, 40, 24, {9, 9, 9}), 50, 40, s);
+  out = overlay::WatermarkStep(drawtest::Solid(50, 40, 24, {9, 9, 9}), 50, 40, s, gJob);
   ASSERT_TRUE(out);
   EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{9, 9, 9}; }), drawtest::Box{});
-  FreeWatermarkFont();
+  overlay::FreeWatermarkFont();
 }
 
 // The default look: bottom right, 10 pixels from the edges, background at opacity 1.
@@ -288,15 +288,36 @@ TEST(TextWatermark, DefaultSettingsSitBottomRight) {
   Settings s = drawtest::Defaults();
   s.DoWatermark = 1;
   s.WatermarkText = "Rawvelin";
-  ASSERT_TRUE(LoadWatermarkFont(s));
-  const Image out = WatermarkStep(drawtest::Solid(300, 200, 24, {128, 128, 128}), 300, 200, s);
+  ASSERT_TRUE(overlay::LoadWatermarkFont(s));
+  const Image out = overlay::WatermarkStep(drawtest::Solid(300, 200, 24, {128, 128, 128}), 300, 200, s, gJob);
   ASSERT_TRUE(out);
   const auto box = drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{128, 128, 128}; });
   ASSERT_GT(box.w, 0);
   EXPECT_EQ(box.x + box.w, 300 - 10);
   EXPECT_EQ(box.y + box.h, 200 - 10);
   EXPECT_EQ(At(out, box.x, box.y), (Px{127, 127, 127}));  // black at 1/255: almost invisible
-  FreeWatermarkFont();
+  overlay::FreeWatermarkFont();
+}
+
+// The module's own gJob is never filled: the step expands the text from the job it is given.
+TEST(TextWatermark, StepExpandsFromTheGivenJob) {
+  Settings s = TextSettings();
+  ASSERT_TRUE(overlay::LoadWatermarkFont(s));
+  const auto step = [&s](const char* text, const ConversionJob& job) {
+    s.WatermarkText = text;
+    return overlay::WatermarkStep(drawtest::Solid(200, 60, 24, {9, 9, 9}), 200, 60, s, job);
+  };
+  ConversionJob job;
+  job.InputFile = "/photos/Beach.cr2";
+  const Image expanded = step("%filename%", job);
+  const Image literal = step("Beach", job);
+  job.InputFile = "/photos/Mountain.cr2";
+  const Image other = step("%filename%", job);
+  overlay::FreeWatermarkFont();
+  ASSERT_TRUE(expanded && literal && other);
+  EXPECT_NE(drawtest::BoundingBox(expanded.get(), [](Px p) { return p != Px{9, 9, 9}; }), drawtest::Box{});
+  EXPECT_TRUE(drawtest::SameRgb(expanded, literal));
+  EXPECT_FALSE(drawtest::SameRgb(expanded, other));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Part 7.3 without a display: StartConversion's checks in their order, ShortenMiddle and the
-// progress window's texts.
+// A conversion's start without a display: StartConversion's checks in their order,
+// ShortenMiddle and the progress window's texts.
 #include "shell/core/conversion_start.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "formats/format_tables.h"
 #include "formats/product.h"
@@ -105,49 +107,63 @@ TEST_F(PrepareConversionTest, ChecksInTheirOrder) {
   }
 }
 
-TEST_F(PrepareConversionTest, ResizeValuesAreChecked) {
-  s_.DoImageResize = 1;
-  s_.ImageWidth = 0;
-  s_.ImageHeight = 0;
-  ExpectStop(Run(raw_, dir_.path()), "Conversion is not complete", "Invalid width", "");
-  s_.ImageWidth = 10;
-  const ConversionStart r = Run(raw_, dir_.path());
-  ExpectStop(r, "Conversion is not complete", "Invalid height", "");
-  EXPECT_EQ(r.message.Text(), "Invalid resize height value!");
-  EXPECT_EQ(r.status.Text(), "Conversion stopped");
-  s_.ImageHeight = 5;
-  EXPECT_TRUE(Run(raw_, dir_.path()).go);
-  s_.DoImageResize = 0;
-  s_.ImageWidth = 0;
-  EXPECT_TRUE(Run(raw_, dir_.path()).go);
-}
-
-TEST_F(PrepareConversionTest, AFontThatCannotBeLoadedLeavesThePreparingStatus) {
-  s_.DoWatermark = 1;
-  s_.Font = "No Such Font";
-  const ConversionStart r = Run(raw_, dir_.path(), [](const Settings&) { return false; });
-  ExpectStop(r, "Preparing", "Invalid watermark font", "No Such Font");
-  EXPECT_EQ(r.status.Text(), "Preparing...");
-  EXPECT_EQ(r.message.Text(), "Unable to load selected font for a watermark: No Such Font");
-  const ConversionStart ok = Run(raw_, dir_.path());
-  EXPECT_TRUE(ok.go);
-  EXPECT_TRUE(ok.fontLoaded);
-}
-
-TEST_F(PrepareConversionTest, WatermarkImageIsChecked) {
-  s_.DoWatermark = 2;
-  s_.WatermarkImage = "";
-  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Empty watermark image", "");
-  s_.WatermarkImage = dir_ / "missing.png";
-  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Invalid watermark image", dir_ / "missing.png");
+// The checks of the processing settings: resize values, then the watermark (whose failures
+// leave the status at "Preparing"). Each case starts from the fixture's settings.
+TEST_F(PrepareConversionTest, ResizeAndWatermarkValuesAreChecked) {
+  const std::string missing = dir_ / "missing.png";
   const std::string empty = dir_ / "empty.png";
   test::WriteTextFile(empty, "");
-  s_.WatermarkImage = empty;
-  ExpectStop(Run(raw_, dir_.path()), "Preparing", "Invalid watermark image", empty);
-  s_.WatermarkImage = raw_;  // any file larger than 0 bytes passes here
-  const ConversionStart r = Run(raw_, dir_.path());
-  EXPECT_TRUE(r.go);
-  EXPECT_FALSE(r.fontLoaded);
+  const auto loads = [](const Settings&) { return true; };
+  const auto fails = [](const Settings&) { return false; };
+  struct Case {
+    const char* name;
+    std::function<void(Settings&)> change;
+    FontLoader font;
+    const char* status;  // "": the start goes ahead
+    const char* message;
+    std::string value;
+    const char* statusText = "";   // checked when not ""
+    const char* messageText = "";  // checked when not ""
+    bool fontLoaded = false;       // for a start that goes ahead
+  };
+  const Case cases[] = {
+      {"ZeroWidth", [](Settings& s) { s.DoImageResize = 1; s.ImageWidth = 0; s.ImageHeight = 0; }, loads,
+       "Conversion is not complete", "Invalid width", ""},
+      {"ZeroHeight", [](Settings& s) { s.DoImageResize = 1; s.ImageWidth = 10; s.ImageHeight = 0; }, loads,
+       "Conversion is not complete", "Invalid height", "", "Conversion stopped", "Invalid resize height value!"},
+      {"BothSizes", [](Settings& s) { s.DoImageResize = 1; s.ImageWidth = 10; s.ImageHeight = 5; }, loads, "", "", ""},
+      {"SizesUnusedWithoutResize", [](Settings& s) { s.DoImageResize = 0; s.ImageWidth = 0; s.ImageHeight = 5; },
+       loads, "", "", ""},
+      {"FontNotLoaded", [](Settings& s) { s.DoWatermark = 1; s.Font = "No Such Font"; }, fails, "Preparing",
+       "Invalid watermark font", "No Such Font", "Preparing...",
+       "Unable to load selected font for a watermark: No Such Font"},
+      {"FontLoaded", [](Settings& s) { s.DoWatermark = 1; s.Font = "No Such Font"; }, loads, "", "", "", "", "",
+       true},
+      {"NoWatermarkImage", [](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = ""; }, loads, "Preparing",
+       "Empty watermark image", ""},
+      {"MissingWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = missing; }, loads,
+       "Preparing", "Invalid watermark image", missing},
+      {"EmptyWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = empty; }, loads, "Preparing",
+       "Invalid watermark image", empty},
+      // Any file larger than 0 bytes passes here.
+      {"AnyFileAsWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = raw_; }, loads, "", "",
+       ""},
+  };
+  const Settings start = s_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_ = start;
+    c.change(s_);
+    const ConversionStart r = Run(raw_, dir_.path(), c.font);
+    if (!*c.status) {
+      EXPECT_TRUE(r.go);
+      EXPECT_EQ(r.fontLoaded, c.fontLoaded);
+      continue;
+    }
+    ExpectStop(r, c.status, c.message, c.value);
+    if (*c.statusText) EXPECT_EQ(r.status.Text(), c.statusText);
+    if (*c.messageText) EXPECT_EQ(r.message.Text(), c.messageText);
+  }
 }
 
 TEST_F(PrepareConversionTest, TheRealFontLoaderRejectsAMissingFace) {

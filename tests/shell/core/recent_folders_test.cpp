@@ -1,4 +1,5 @@
-// Part 7.4 without a display: recent output folders, the input follow-up, the picker filter.
+// File and folder selection without a display: recent output folders, the input follow-up,
+// the picker filter.
 #include "shell/core/recent_folders.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ struct AddCase {
   bool result;
   const char* after;
 };
+
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class AddRecentOutputFolderTest : public ::testing::TestWithParam<AddCase> {};
 

@@ -35,6 +35,9 @@ TEST(ShellModule, VelinxcmdDoesNotLinkTheToolkit) {
 }
 
 TEST(ShellModule, AnUnreachableDisplayGivesOneLine) {
+  const std::string program = RV_VELINXCMD;
+  const std::string module = program.substr(0, program.rfind('/') + 1) + "libvelinx-shell.so";
+  if (!FileExists(module)) GTEST_SKIP() << "the window module is not built here";
   ScratchDir dir;
   EnvOverride display("DISPLAY", ":4711");
   EnvOverride wayland("WAYLAND_DISPLAY", "");

@@ -1,4 +1,4 @@
-// Parts 7.1 / 7.2 without a display: the main window's geometry and command tables.
+// The main window's geometry and command tables without a display.
 #include "shell/core/window_layout.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(InitialMainLayout, PlacesEveryControlAsCreated) {
   EXPECT_EQ(l.strips[1], (Rect{364, 59, 24, 24}));
   EXPECT_EQ(l.formatLabel, (Rect{10, 85, 350, 20}));
   EXPECT_EQ(l.formatList, (Rect{10, 100, 350, 21}));
-  EXPECT_EQ(l.strips[2], (Rect{396, 99, 24, 24}));  // the spec's initial place; layout moves it
+  EXPECT_EQ(l.strips[2], (Rect{396, 99, 24, 24}));  // created here; the first layout moves it
   EXPECT_EQ(l.convertButton, (Rect{400, 20, 100, 100}));
   EXPECT_EQ(l.notice, (Rect{10, 190, 350, 20}));
 }
@@ -69,13 +69,41 @@ TEST(LayoutMainWindow, FollowsTheClientWidth) {
   }
 }
 
+TEST(RecordGeometry, MaximisedMinimisedAndNormal) {
+  struct Case {
+    const char* name;
+    WindowGeometry g;
+    int maximized, width, height, x, y;
+  };
+  const Case cases[] = {
+      {"Normal", {false, false, 700, 260, 30, 40}, 0, 700, 260, 30, 40},
+      {"MaximisedKeepsTheStoredPlace", {true, false, 1920, 260, 0, 0}, 1, 510, 260, 100, 100},
+      {"MinimisedChangesNothing", {false, true, 160, 30, -32000, -32000}, 1, 510, 260, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s;
+    s.IsMaximized = 1;
+    s.WindowWidth = 510;
+    s.WindowHeight = 260;
+    s.WindowX = 100;
+    s.WindowY = 100;
+    RecordGeometry(s, c.g);
+    EXPECT_EQ(s.IsMaximized, c.maximized);
+    EXPECT_EQ(s.WindowWidth, c.width);
+    EXPECT_EQ(s.WindowHeight, c.height);
+    EXPECT_EQ(s.WindowX, c.x);
+    EXPECT_EQ(s.WindowY, c.y);
+  }
+}
+
 TEST(CommandIds, MapBothWays) {
   for (int command : {0, 3, 5, 7, 8, 14, 16, 17, 18, 21, 22, 23, 24}) EXPECT_EQ(CommandOfId(CommandId(command)), command);
   EXPECT_EQ(CommandOfId(5), -1);
   EXPECT_EQ(CommandOfId(ControlId(8)), -1);
 }
 
-TEST(MainMenuRows, FollowTheTableOfPart72) {
+TEST(MainMenuRows, FileConverterAndHelpMenus) {
   LoadLanguageTable();
   const auto& rows = MainMenuRows();
   ASSERT_EQ(rows.size(), 18u);
@@ -127,6 +155,8 @@ TEST(MainShortcutRows, CtrlNAltXF5F1) {
   EXPECT_EQ(rows[2].command, kCmdConvert);
   EXPECT_EQ(rows[3].functionKey, 1);
   EXPECT_EQ(rows[3].command, kCmdManual);
+  const char* texts[] = {"Ctrl+N", "Alt+X", "F5", "F1"};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(ShortcutText(rows[i]), texts[i]);
 }
 
 TEST(ToolBarIconSize, FollowsUiSize) {

@@ -1,4 +1,4 @@
-// Part 7.3 on a real window: a RAW file converted through the progress window, the stop
+// The progress window on a real display: a RAW file converted through it, the stop
 // question, and the check messages.
 #include <wx/statusbr.h>
 

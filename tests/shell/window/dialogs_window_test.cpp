@@ -1,6 +1,5 @@
 // The about dialog, the converter finder, the uninstall window and the screenshot mode on
 // a real display.
-#include <FreeImage.h>
 #include <wx/display.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
@@ -18,6 +17,8 @@
 #include "shell/window/foreign_window.h"
 #include "shell/window/main_window_fixture.h"
 #include "support/run_process.h"
+// Last: FreeImage defines a Windows marker that the toolkit's headers would act on.
+#include <FreeImage.h>
 
 namespace rv::test {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(SmallDialogTest, AboutLinksOpenTheSiteAndTheMailProgram) {
 }
 
 TEST_F(SmallDialogTest, AboutClosesWithEnterEscapeAndTheCloseBox) {
-  for (const int key : {WXK_RETURN, WXK_ESCAPE, 0}) {
+  for (const int key : {int{WXK_RETURN}, int{WXK_ESCAPE}, 0}) {
     SCOPED_TRACE(key);
     window_->RunCommand(shell::kCmdAbout);
     shell::AboutDialog* about = shell::AboutDialog::Current();
@@ -146,7 +147,7 @@ TEST_F(SmallDialogTest, AboutClosesWithEnterEscapeAndTheCloseBox) {
 }
 
 TEST_F(SmallDialogTest, FinderShowsEmptyFieldsWithTheFocusInTheFirst) {
-  ShellJob().CustomFromExtension = "old";
+  shell::ShellJob().CustomFromExtension = "old";
   window_->RunCommand(shell::kCmdCustomConverter);
   shell::FinderDialog* finder = shell::FinderDialog::Current();
   ASSERT_NE(finder, nullptr);
@@ -212,8 +213,8 @@ TEST_F(SmallDialogTest, FinderSearchOpensThePageOrWarns) {
     }
   }
   // The last search's cleaned extensions stay in the job.
-  EXPECT_EQ(ShellJob().CustomFromExtension, "cr2");
-  EXPECT_EQ(ShellJob().CustomToExtension, "");
+  EXPECT_EQ(shell::ShellJob().CustomFromExtension, "cr2");
+  EXPECT_EQ(shell::ShellJob().CustomToExtension, "");
 }
 
 class UninstallPageTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 // A main window opened the way the program entry opens it, for one test.
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 
 #include "engine/job.h"
 #include "settings/settings.h"
@@ -18,6 +19,9 @@ namespace rv::test {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As the program entry does: the desktop size first, for the centred default position.
+    const wxSize display = wxGetDisplaySize();
+    Desktop() = {display.x, display.y};
     ResetSettings(shell::ShellSettings(), false);
     shell::ShellJob() = ConversionJob{};
     shell::ShellInputFiles().clear();
@@ -39,9 +43,9 @@ class MainWindowTest : public ::testing::Test {
 
   bool LaidOut() const {
     const Settings& s = shell::ShellSettings();
-    const wxSize client = window_->SpecClientSize();
+    const wxSize client = window_->LogicalClientSize();
     return window_->CurrentLayout().strips[2].x == client.x - 146 &&
-           window_->SpecRect(window_->Panel()).h ==
+           window_->LogicalRect(window_->Panel()).h ==
                client.y - s.MenuBarHeight - s.ToolBarHeight - s.StatusBarHeight - 40;
   }
 

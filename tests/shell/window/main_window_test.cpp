@@ -1,9 +1,10 @@
-// Part 7.1 / 7.2 / 7.4 on a real window: geometry, menus, toolbar, drop, New, pickers.
+// The main window on a real display: geometry, menus, toolbar, drop, New, pickers.
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include "formats/product.h"
 #include "product_data.h"
@@ -20,7 +21,7 @@ std::string StatusText(const shell::MainWindow& w) { return w.GetStatusBar()->Ge
 
 TEST_F(MainWindowTest, OpensWithTitleClientSizeAndControlsAtTheirPlaces) {
   EXPECT_EQ(window_->GetTitle().utf8_string(), "Rawvelin 3.2");
-  const wxSize client = window_->SpecClientSize();
+  const wxSize client = window_->LogicalClientSize();
   EXPECT_EQ(client.x, 510);
   EXPECT_EQ(client.y, 260);
   const Settings& s = shell::ShellSettings();
@@ -53,7 +54,7 @@ TEST_F(MainWindowTest, OpensWithTitleClientSizeAndControlsAtTheirPlaces) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.control, nullptr);
-    const Rect r = window_->SpecRect(row.control);
+    const Rect r = window_->LogicalRect(row.control);
     EXPECT_EQ(r.x, row.expected.x);
     EXPECT_EQ(r.y, row.expected.y);
     EXPECT_EQ(r.w, row.expected.w);
@@ -79,32 +80,32 @@ TEST_F(MainWindowTest, ListsStartWithOneEmptyFolderItemAndTheOutputFormat) {
 }
 
 TEST_F(MainWindowTest, WideningTo700MovesStripsAndButtonAndKeepsHeight260) {
-  window_->SetSpecClientSize(700, 320);
-  ASSERT_TRUE(PumpUntil([&] { return window_->SpecClientSize().x == 700 && window_->SpecRect(window_->Strip(1)).x == 554; }));
-  EXPECT_EQ(window_->SpecClientSize().y, 260);
+  window_->SetLogicalClientSize(700, 320);
+  ASSERT_TRUE(PumpUntil([&] { return window_->LogicalClientSize().x == 700 && window_->LogicalRect(window_->Strip(1)).x == 554; }));
+  EXPECT_EQ(window_->LogicalClientSize().y, 260);
   for (const wxWindow* field : {static_cast<const wxWindow*>(window_->InputField()),
                                 static_cast<const wxWindow*>(window_->FolderList()),
                                 static_cast<const wxWindow*>(window_->FormatList())})
-    EXPECT_EQ(window_->SpecRect(field).w, 540);
+    EXPECT_EQ(window_->LogicalRect(field).w, 540);
   const int stripY[3] = {19, 59, 99};
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
-    const Rect strip = window_->SpecRect(window_->Strip(k));
+    const Rect strip = window_->LogicalRect(window_->Strip(k));
     EXPECT_EQ(strip.x, 554);
     EXPECT_EQ(strip.y, stripY[k - 1]);
     EXPECT_EQ(strip.w, 24);
     EXPECT_EQ(strip.h, 24);
   }
-  EXPECT_EQ(window_->SpecRect(window_->ConvertButton()).x, 590);
-  EXPECT_EQ(window_->SpecRect(window_->Panel()).w, 700);
+  EXPECT_EQ(window_->LogicalRect(window_->ConvertButton()).x, 590);
+  EXPECT_EQ(window_->LogicalRect(window_->Panel()).w, 700);
   // Labels and control 11 stay where they were.
-  EXPECT_EQ(window_->SpecRect(window_->Label(shell::kInputLabel)).w, 350);
-  EXPECT_EQ(window_->SpecRect(window_->Notice()).x, 10);
+  EXPECT_EQ(window_->LogicalRect(window_->Label(shell::kInputLabel)).w, 350);
+  EXPECT_EQ(window_->LogicalRect(window_->Notice()).x, 10);
   // Narrower than the minimum is refused.
-  window_->SetSpecClientSize(300, 100);
-  PumpUntil([&] { return window_->SpecClientSize().x != 700; }, 1000);
-  EXPECT_GE(window_->SpecClientSize().x, 510);
-  EXPECT_EQ(window_->SpecClientSize().y, 260);
+  window_->SetLogicalClientSize(300, 100);
+  PumpUntil([&] { return window_->LogicalClientSize().x != 700; }, 1000);
+  EXPECT_GE(window_->LogicalClientSize().x, 510);
+  EXPECT_EQ(window_->LogicalClientSize().y, 260);
 }
 
 TEST_F(MainWindowTest, DroppingThreeFilesTakesOnlyTheFirst) {
@@ -172,7 +173,7 @@ TEST_F(MainWindowTest, NewEmptiesTheFieldsKeepsTheFolderItemsAndShowsReady) {
   EXPECT_EQ(window_->FolderList()->GetCount(), 2u);
 }
 
-TEST_F(MainWindowTest, MenusCarryTheSpecItemsShortcutTextsAndPictures) {
+TEST_F(MainWindowTest, MenusCarryTheirItemsShortcutTextsAndPictures) {
   wxMenuBar* bar = window_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetMenuCount(), 3u);
@@ -250,6 +251,35 @@ TEST_F(MainWindowTest, HelpCommandsOpenManualMailAndHomepage) {
   EXPECT_EQ(opened[0].substr(opened[0].size() - 11), "velinx.html");
   EXPECT_EQ(opened[1], std::string("mailto:") + product::kSupportMail + "?subject=Rawvelin 3.2 Feedback");
   EXPECT_EQ(opened[2], product::kHomepage);
+}
+
+TEST_F(MainWindowTest, KeyboardShortcutsDeliverTheirCommands) {
+  std::vector<std::string> opened;
+  shell::Hooks().openWithShell = [&](const std::string& target) { opened.push_back(target); };
+  window_->Raise();
+  window_->InputField()->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == window_->InputField(); }));
+  wxUIActionSimulator keys;
+  // F1: the manual.
+  keys.Char(WXK_F1);
+  EXPECT_TRUE(PumpUntil([&] { return opened.size() == 1; }));
+  // Ctrl+N: New empties the field.
+  window_->InputField()->ChangeValue("typed");
+  window_->SetStatus("busy");
+  keys.Char('N', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return window_->InputFieldText().empty(); }));
+  EXPECT_EQ(StatusText(*window_), "Ready");
+  // F5: Convert, which warns about the empty input.
+  std::vector<std::string> warnings;
+  shell::Hooks().warning = [&](const std::string& text) { warnings.push_back(text); };
+  keys.Char(WXK_F5);
+  EXPECT_TRUE(PumpUntil([&] { return warnings.size() == 1; }));
+  PumpPending();
+  EXPECT_EQ(warnings.size(), 1u);  // one command per key press, although the menu shows it too
+  EXPECT_EQ(opened.size(), 1u);
+  // Alt+X: quit.
+  keys.Char('X', wxMOD_ALT);
+  EXPECT_TRUE(PumpUntil([&] { return window_->QuitRequested(); }));
 }
 
 TEST_F(MainWindowTest, NumbersWithoutAnActionDoNothing) {

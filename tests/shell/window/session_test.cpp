@@ -1,11 +1,6 @@
-// Part 2.1 steps 7 and 8 on a real display: the settings a window run saves, and the
+// A whole window session on a real display: the settings a window run saves, and the
 // single-instance rule between two velinxcmd processes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <wx/dnd.h>
 
 #include <chrono>
@@ -17,11 +12,10 @@
 #include "shell/main_window.h"
 #include "shell/module_entry.h"
 #include "shell/module_state.h"
+#include "shell/window/foreign_window.h"
 #include "shell/window/window_support.h"
 #include "support/files.h"
 #include "support/run_process.h"
-
-extern char** environ;
 
 namespace rv::test {
 namespace {
@@ -54,7 +48,7 @@ TEST_F(SessionTest, ClosingTheWindowSavesGeometryAndTheRecentFolder) {
     files.Add(wxString::FromUTF8(raw));
     w.FileDropTarget()->OnDropFiles(0, 0, files);
     position = w.GetPosition();
-    client = w.SpecClientSize();
+    client = w.LogicalClientSize();
     w.Close();  // the close box
   });
   ASSERT_TRUE(ran);
@@ -78,8 +72,8 @@ TEST_F(SessionTest, AStoredGeometryIsUsedAndWrittenBack) {
   wxSize client;
   wxPoint position;
   shell::RunMainWindowSession([&](shell::MainWindow& w) {
-    PumpUntil([&] { return w.SpecClientSize().x == 640; }, 2000);
-    client = w.SpecClientSize();
+    PumpUntil([&] { return w.LogicalClientSize().x == 640; }, 2000);
+    client = w.LogicalClientSize();
     position = w.GetPosition();
     w.RunCommand(3);  // Exit
   });
@@ -114,43 +108,30 @@ TEST_F(SessionTest, WithoutHistoryTheRecentFoldersAreEmptiedAtTheEnd) {
   EXPECT_EQ(saved.OutFoldersHistory, 0);
 }
 
-// True when /proc/locks shows a flock held by pid.
-bool HoldsFlock(pid_t pid) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  const std::string id = " " + std::to_string(pid) + " ";
-  while (std::getline(locks, line))
-    if (line.find("FLOCK") != std::string::npos && line.find(id) != std::string::npos) return true;
-  return false;
-}
-
+// From outside, as a user starts the program twice: the first window stays, the second
+// process ends at once with 0; closing the first window saves its configuration.
 TEST_F(SessionTest, ASecondWindowOfTheSameVersionEndsAtOnce) {
   ScopedEnv runtime("XDG_RUNTIME_DIR", scratch_.path());
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::string program = RV_VELINXCMD;
-  char* argv[] = {program.data(), nullptr};
-  pid_t first = 0;
-  ASSERT_EQ(posix_spawn(&first, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  // The first process holds the instance lock once it has decided to open its window.
-  const bool locked = PumpUntil([&] { return HoldsFlock(first); }, 20000);
-  EXPECT_TRUE(locked);
+  ForeignWindows windows;
+  ASSERT_TRUE(windows.Ready());
+  ChildProcess first(RV_VELINXCMD, {});
+  ASSERT_GT(first.Pid(), 0);
+  const unsigned long window = windows.WaitForWindowOf(first.Pid(), 20000);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(windows.Title(window), "Rawvelin 3.2");
 
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult second = RunProcess(program, {});
+  const ProcessResult second = RunProcess(RV_VELINXCMD, {});
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out, "");
   EXPECT_LT(seconds.count(), 10);
 
-  int status = 0;
-  EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first window must still be open";
-  kill(first, SIGTERM);
-  waitpid(first, &status, 0);
+  EXPECT_EQ(first.WaitForExit(0), -1) << "the first window must still be open";
+  EXPECT_FALSE(FileExists(ConfigFile()));
+  ASSERT_TRUE(windows.RequestClose(window));
+  EXPECT_EQ(first.WaitForExit(20000), 0);
+  EXPECT_TRUE(FileExists(ConfigFile()));
 }
 
 TEST_F(SessionTest, ACommandLineRunDoesNotTouchTheConfiguration) {

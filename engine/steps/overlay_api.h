@@ -1,0 +1,35 @@
+#pragma once
+// The drawing module's entry table. The core loads libvelinx-draw.so the first time a
+// frame or watermark is drawn, so a run that draws neither never loads Cairo or Pango.
+#include <cstddef>
+
+#include "engine/image.h"
+#include "engine/job.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+inline constexpr const char* kOverlayModuleName = "libvelinx-draw.so";
+inline constexpr const char* kOverlayEntryName = "velinx_overlay_api";
+// Raised whenever the table or a type passed through it changes.
+inline constexpr int kOverlayApiVersion = 1;
+
+struct OverlayApi {
+  int version = 0;
+  // Both sides must agree on the records passed by reference: a module from another
+  // build with the same version would otherwise read them wrongly.
+  std::size_t settingsSize = 0;
+  std::size_t jobSize = 0;
+  Image (*frame)(Image image, int w, int h, const Settings& s) = nullptr;
+  // The module has its own copy of gJob, so the caller passes its job.
+  Image (*watermark)(Image image, int w, int h, const Settings& s, const ConversionJob& job) = nullptr;
+  bool (*loadFont)(const Settings& s) = nullptr;
+  void (*freeFont)() = nullptr;
+  bool (*fontLoaded)() = nullptr;
+};
+
+using OverlayEntry = const OverlayApi* (*)();
+
+}  // namespace rv
+
+extern "C" const rv::OverlayApi* velinx_overlay_api();
