@@ -10,10 +10,17 @@ build="$(cd "${1:-build}" && pwd)"
 runs="${2:-5}"
 shift $(( $# > 2 ? 2 : $# ))
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=(/usr/share/doc/rawtran/IMG_5952.CR2)
-velinx="$build/velinxcmd"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+if [ ${#files[@]} -eq 0 ]; then
+  [ -f /usr/share/doc/rawtran/IMG_5952.CR2 ] && files+=(/usr/share/doc/rawtran/IMG_5952.CR2)
+  # A 20-megapixel frame for the resize and rotation rows.
+  cmake --build "$build" --target make_sample_dng >/dev/null
+  big="$work/bench-20mp.dng"
+  "$build/make_sample_dng" "$big" 5472 3648
+  files+=("$big")
+fi
+velinx="$build/velinxcmd"
 mkdir -p "$work/out" "$work/magick"
 
 # ImageMagick 6 hands RAW to a missing helper; point its decoder at dcraw instead.
@@ -53,9 +60,9 @@ for f in "${files[@]}"; do
   run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
   run velinxcmd "frame" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --fr-solid-left=40 --fr-solid-right=40 --fr-solid-top=40 --fr-solid-bottom=40 --fr-solid-left-color=FF0000"
   run velinxcmd "text watermark" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 '--wm-text=(c) bench %yyyy%' --wm-font-size=48 --wm-text-antialiasing"
-  run velinxcmd "resize 1920 BICUBIC" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio"
-  run velinxcmd "resize 1920 LANCZOS" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio --resize-algorithm=LANCZOS"
-  run velinxcmd "resize 1920 BOX" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio --resize-algorithm=BOX"
+  for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do
+    run velinxcmd "resize 1920 $filter" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --width=1920 --height=1920 --keep-aspect-ratio --resize-algorithm=$filter"
+  done
   run velinxcmd "rotate 90" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --rotation=90"
   run velinxcmd "rotate 33" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --rotation=33"
   run dcraw "-e + djpeg|cjpeg q95 444" "dcraw -e -c '$f' | djpeg | cjpeg -quality 95 -sample 1x1 > '$work/a.jpg'"
@@ -70,12 +77,14 @@ for f in "${files[@]}"; do
   ratio_of() {  # our row, peer row
     awk -v a="$(ref "$1")" -v b="$(ref "$2")" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
   }
-  for key in "velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)" \
-             "velinxcmd|frame" "velinxcmd|text watermark" "velinxcmd|resize 1920 BICUBIC" \
-             "velinxcmd|resize 1920 LANCZOS" "velinxcmd|resize 1920 BOX" "velinxcmd|rotate 90" "velinxcmd|rotate 33" \
-             "dcraw|-e + djpeg|cjpeg q95 444" "dcraw|-e (extract only)" "dcraw|-w | cjpeg q95 444" \
-             "dcraw|-h -w | cjpeg q95 444" "dcraw_emu|-w | cjpeg q95 444" "dcraw_emu|-h -w | cjpeg q95 444" \
-             "convert|dng:decode -> jpg"; do
+  order=("velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)"
+         "velinxcmd|frame" "velinxcmd|text watermark")
+  for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do order+=("velinxcmd|resize 1920 $filter"); done
+  order+=("velinxcmd|rotate 90" "velinxcmd|rotate 33"
+          "dcraw|-e + djpeg|cjpeg q95 444" "dcraw|-e (extract only)" "dcraw|-w | cjpeg q95 444"
+          "dcraw|-h -w | cjpeg q95 444" "dcraw_emu|-w | cjpeg q95 444" "dcraw_emu|-h -w | cjpeg q95 444"
+          "convert|dng:decode -> jpg")
+  for key in "${order[@]}"; do
     read -r t r <<< "${rows[$key]}"
     ours="$(ref "velinxcmd|full decode (24)")"
     printf '%-12s %-28s %-22s %6s %9.3f %7s %9.1f\n' "${key%%|*}" "${key#*|}" "$name" "$mp" "$t" \

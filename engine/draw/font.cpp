@@ -116,13 +116,13 @@ int FontPixelHeight(int32_t points) {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const FontSpec& spec) {
-  auto family = ResolveFontFamily(spec.family);
+std::unique_ptr<Font> Font::Load(const FontRequest& request) {
+  auto family = ResolveFontFamily(request.family);
   if (!family) return nullptr;
   std::unique_ptr<Font> font(new Font());
-  font->spec_ = spec;
+  font->request_ = request;
   font->family_ = *family;
-  font->pixelHeight_ = FontPixelHeight(spec.points);
+  font->pixelHeight_ = FontPixelHeight(request.points);
 
   font->map_.reset(pango_cairo_font_map_new());
   if (!font->map_) return nullptr;
@@ -133,16 +133,16 @@ std::unique_ptr<Font> Font::Load(const FontSpec& spec) {
 
   font->description_.reset(pango_font_description_new());
   // The face as asked, then the installed family it resolved to (Pango tries them in turn).
-  const std::string families = spec.family + "," + *family;
+  const std::string families = request.family + "," + *family;
   pango_font_description_set_family(font->description_.get(), families.c_str());
-  pango_font_description_set_weight(font->description_.get(), spec.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(font->description_.get(), spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(font->description_.get(), request.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(font->description_.get(), request.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(font->description_.get(),
                                            static_cast<double>(font->pixelHeight_) * PANGO_SCALE);
 
   font->attributes_.reset(pango_attr_list_new());
-  if (spec.underline) pango_attr_list_insert(font->attributes_.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (spec.strikeout) pango_attr_list_insert(font->attributes_.get(), pango_attr_strikethrough_new(TRUE));
+  if (request.underline) pango_attr_list_insert(font->attributes_.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (request.strikeout) pango_attr_list_insert(font->attributes_.get(), pango_attr_strikethrough_new(TRUE));
 
   PangoFont* loaded = pango_font_map_load_font(font->map_.get(), font->raster_.get(), font->description_.get());
   if (!loaded) return nullptr;

@@ -11,7 +11,8 @@
 
 namespace rv::draw {
 
-struct FontSpec {
+// The face a caller asks for; Font::Load resolves it to an installed family.
+struct FontRequest {
   std::string family;
   int32_t points = 0;
   bool bold = false;
@@ -35,13 +36,13 @@ int FontPixelHeight(int32_t points);
 class Font {
  public:
   // nullptr when the family cannot be resolved (see ResolveFontFamily).
-  static std::unique_ptr<Font> Load(const FontSpec& spec);
+  static std::unique_ptr<Font> Load(const FontRequest& request);
   ~Font();
 
   // The installed family the face resolved to.
   const std::string& Family() const { return family_; }
   int PixelHeight() const { return pixelHeight_; }
-  const FontSpec& Spec() const { return spec_; }
+  const FontRequest& Request() const { return request_; }
 
   // A single-paragraph layout of the text in this font, for raster (no antialiasing,
   // hinted whole-pixel metrics) or vector (antialiased, unhinted) drawing.
@@ -49,7 +50,7 @@ class Font {
 
  private:
   Font() = default;
-  FontSpec spec_;
+  FontRequest request_;
   std::string family_;
   int pixelHeight_ = 0;
   FontMapPtr map_;

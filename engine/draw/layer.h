@@ -20,7 +20,7 @@ struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 0;
   bool operator==(const Rgba&) const = default;
 };
-// A colour value of Part 3.1: red in the lowest byte, alpha in the top byte.
+// A colour value as the settings store it: red in the lowest byte, alpha in the top byte.
 Rgba FromColorValue(uint32_t colour);
 
 class Font;
@@ -93,8 +93,8 @@ class Canvas {
 
 // A 32-bit FreeImage bitmap with straight alpha holding the layer's pixels; nullptr when
 // the layer is empty or FreeImage cannot allocate. Lossless up to Cairo's premultiplied
-// storage: the values Cairo's PNG writer would give, so this direct copy replaces the
-// spec's PNG-in-memory road (same pixels, without a zlib encode and decode per layer).
+// storage: the values Cairo's PNG writer would give, so a direct copy stands in for a PNG
+// round trip in memory (same pixels, without a zlib encode and decode per layer).
 // With alpha below 255 the pixels are those of the layer drawn with that constant alpha onto
 // a transparent layer (Canvas::DrawLayer), without making that second layer.
 FIBITMAP* LayerToFreeImage(const Layer& layer, int alpha = 255);

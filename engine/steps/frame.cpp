@@ -1,4 +1,4 @@
-// Part 4.5: Frame.
+// The frame step: four coloured bands around the image.
 #include "engine/steps/frame.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
   // The frame layer is transparent inside the bands, and its inner edges lie on whole pixels,
   // so only the four band strips can change: each strip is drawn, faded to SolidOpacity and
   // composited on its own (the full-size layer's pixels, at a fraction of the cost). The
-  // strips' layers stand for layers A and C of Part 4.5 translated to the strip.
+  // strips' layers are the full-size layers A (the shapes) and C (A faded) cut to the strip.
   const FrameBands b = FitFrameBands(s, w, h);
   struct Strip {
     int x, y, w, h;
@@ -96,7 +96,7 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
       }
     }
     // Layer C, A drawn with alpha SolidOpacity onto a transparent layer, is made by the
-    // handover itself. The handover is a direct copy, not the spec's PNG in memory: the same
+    // handover itself. The handover is a direct copy, not a PNG round trip in memory: the same
     // pixels without a zlib encode and decode of the layer.
     const Image frame(draw::LayerToFreeImage(a, s.SolidOpacity));
     if (!frame) return image;

@@ -1,5 +1,5 @@
 #pragma once
-// Part 4.5: the frame's geometry, shared with the "FRAME" boundary of the watermarks.
+// The frame's geometry, shared with the "FRAME" boundary of the watermarks.
 #include <cstdint>
 #include <string>
 
@@ -25,10 +25,10 @@ FrameBands FitFrameBands(const Settings& s, int w, int h);
 
 enum class FrameBand { Top, Right, Bottom, Left };
 
-// The band's outline as SVG path text, exactly as Part 4.5 writes it.
+// The band's outline as SVG path text: a move to an outer corner, then relative lines, then Z.
 std::string FramePathText(FrameBand band, int w, int h, const FrameBands& b);
 
-// Fills the frame's eight shapes of Part 4.5 in order, each in its band colour at full
+// Fills the frame's eight shapes in order, each in its band colour at full
 // opacity, for a w x h image with fitted bands b.
 void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, const Settings& s);
 

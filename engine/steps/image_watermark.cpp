@@ -1,4 +1,4 @@
-// Part 4.7: rendering the image watermark.
+// Rendering the image watermark.
 #include "engine/draw/layer.h"
 #include "engine/steps/watermark.h"
 

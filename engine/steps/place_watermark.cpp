@@ -1,4 +1,4 @@
-// Part 4.6: placing a watermark (text or image) on the image.
+// Placing a watermark (text or image) on the image.
 #include "engine/draw/layer.h"
 #include "engine/steps/frame.h"
 #include "engine/steps/overlay.h"
@@ -8,7 +8,8 @@ namespace rv {
 
 MarkPosition PositionWatermark(int32_t position, int64_t aw, int64_t ah, int64_t ww, int64_t wh, int64_t ox,
                                int64_t oy) {
-  // C++ integer division truncates toward zero, as the table asks.
+  // Centring halves with truncation toward zero (C++ integer division), also when the
+  // mark is larger than the area.
   const int64_t left = ox, centreX = (aw - ww) / 2, right = aw - ww - ox;
   const int64_t top = oy, middleY = (ah - wh) / 2, bottom = ah - wh - oy;
   switch (position) {
@@ -61,7 +62,7 @@ Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s) {
   }
   if (crop) {
     // Nothing left of the mark: FreeImage_Copy gives no bitmap, and with it the canvas and
-    // the composite fail, so the file fails to convert (Part 4.6, failure handling).
+    // the composite fail, so the file fails to convert.
     if (ww <= 0 || wh <= 0) return Image();
     mark = Convert(std::move(mark), [&](FIBITMAP* m) {
       return FreeImage_Copy(m, 0, 0, static_cast<int>(ww), static_cast<int>(wh));
@@ -75,14 +76,14 @@ Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s) {
   at.x += fx;
   at.y += fy;
 
-  // Steps 5 to 7 of Part 4.6 paste the mark on a transparent w x h canvas and composite
-  // that over the image. FreeImage_Composite copies the background exactly where the canvas
-  // is transparent, so compositing the mark over its own rectangle gives the same pixels
-  // without a full-size canvas; a paste FreeImage would refuse (outside, or starting at a
-  // negative coordinate) leaves the canvas empty, that is the image unchanged.
-  // Mended fault: the spec pastes with alpha 255, which FreeImage 3.18 computes as
-  // (src * 255 + dst) >> 8, dimming every channel, alpha too; the mark goes over as is
-  // (FreeImage's plain copy), as Part 4.7 expects ("it is the logo itself", grey 76).
+  // The mark is not pasted on a transparent w x h canvas that then goes over the image:
+  // FreeImage_Composite copies the background exactly where the canvas is transparent, so
+  // compositing the mark over its own rectangle gives the same pixels without a full-size
+  // canvas; a paste FreeImage would refuse (outside, or starting at a negative coordinate)
+  // would leave the canvas empty, that is the image unchanged.
+  // Not pasted with alpha 255: FreeImage 3.18 computes that as (src * 255 + dst) >> 8,
+  // dimming every channel, alpha too, by one level; a plain copy puts the mark over
+  // unchanged, so an opaque logo keeps its exact colours (a grey mark stays grey 76).
   // FreeImage_Composite refuses an image of another size or depth than the canvas:
   if (image.Width() != static_cast<unsigned>(w) || image.Height() != static_cast<unsigned>(h) || image.Bpp() != 24)
     return Image();

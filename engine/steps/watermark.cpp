@@ -1,4 +1,4 @@
-// Part 4.6: the watermark step and the watermark font.
+// The watermark step and the watermark font.
 #include "engine/steps/watermark.h"
 
 #include <memory>
@@ -12,21 +12,21 @@ std::unique_ptr<draw::Font> gWatermarkFont;
 
 }  // namespace
 
-draw::FontSpec WatermarkFontSpec(const Settings& s) {
-  draw::FontSpec spec;
-  spec.family = s.Font;
-  spec.points = s.FontSize;
-  spec.bold = s.FontStyle == 1 || s.FontStyle == 3;
-  spec.italic = s.FontStyle == 2 || s.FontStyle == 3;
-  spec.underline = s.FontEffect == 1;
-  spec.strikeout = s.FontEffect == 2;
-  return spec;
+draw::FontRequest WatermarkFontRequest(const Settings& s) {
+  draw::FontRequest request;
+  request.family = s.Font;
+  request.points = s.FontSize;
+  request.bold = s.FontStyle == 1 || s.FontStyle == 3;
+  request.italic = s.FontStyle == 2 || s.FontStyle == 3;
+  request.underline = s.FontEffect == 1;
+  request.strikeout = s.FontEffect == 2;
+  return request;
 }
 
 const draw::Font* WatermarkFont() { return gWatermarkFont.get(); }
 
 bool overlay::LoadWatermarkFont(const Settings& s) {
-  gWatermarkFont = draw::Font::Load(WatermarkFontSpec(s));
+  gWatermarkFont = draw::Font::Load(WatermarkFontRequest(s));
   return gWatermarkFont != nullptr;
 }
 

@@ -53,19 +53,19 @@ TEST(Font, PixelHeightAt96Dpi) {
 }
 
 TEST(Font, LoadsStyles) {
-  FontSpec spec{"Arial", 14};
-  const auto regular = Font::Load(spec);
+  FontRequest request{"Arial", 14};
+  const auto regular = Font::Load(request);
   ASSERT_TRUE(regular);
   EXPECT_EQ(regular->Family(), "Liberation Sans");
   EXPECT_EQ(regular->PixelHeight(), 19);
-  spec.bold = true;
-  const auto bold = Font::Load(spec);
+  request.bold = true;
+  const auto bold = Font::Load(request);
   ASSERT_TRUE(bold);
-  spec.italic = true;
-  spec.underline = true;
-  spec.strikeout = true;
-  ASSERT_TRUE(Font::Load(spec));
-  EXPECT_FALSE(Font::Load(FontSpec{"NoSuchFont", 14}));
+  request.italic = true;
+  request.underline = true;
+  request.strikeout = true;
+  ASSERT_TRUE(Font::Load(request));
+  EXPECT_FALSE(Font::Load(FontRequest{"NoSuchFont", 14}));
 
   Layer layer = Layer::Transparent(10, 10);
   const Canvas raster(layer, Canvas::Mode::Raster);
@@ -84,15 +84,15 @@ TEST(Font, ProcessWideWatermarkFont) {
   EXPECT_TRUE(overlay::LoadWatermarkFont(s));
   EXPECT_TRUE(overlay::WatermarkFontLoaded());
   ASSERT_NE(WatermarkFont(), nullptr);
-  EXPECT_TRUE(WatermarkFont()->Spec().bold);
-  EXPECT_TRUE(WatermarkFont()->Spec().italic);
-  EXPECT_TRUE(WatermarkFont()->Spec().underline);
-  EXPECT_FALSE(WatermarkFont()->Spec().strikeout);
+  EXPECT_TRUE(WatermarkFont()->Request().bold);
+  EXPECT_TRUE(WatermarkFont()->Request().italic);
+  EXPECT_TRUE(WatermarkFont()->Request().underline);
+  EXPECT_FALSE(WatermarkFont()->Request().strikeout);
   s.Font = "Tahoma";
   s.FontStyle = 0;
   s.FontEffect = 2;
   EXPECT_TRUE(overlay::LoadWatermarkFont(s));
-  EXPECT_TRUE(WatermarkFont()->Spec().strikeout);
+  EXPECT_TRUE(WatermarkFont()->Request().strikeout);
   overlay::FreeWatermarkFont();
   EXPECT_FALSE(overlay::WatermarkFontLoaded());
   s.Font = "NoSuchFont";

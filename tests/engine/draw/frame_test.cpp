@@ -1,4 +1,4 @@
-// Part 4.5: the frame step.
+// The frame step.
 #include "engine/steps/frame.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +206,7 @@ TEST(Frame, LayerBeyondCairoLimitLeavesImage) {
   EXPECT_EQ(At(out, 0, 0), kWhite);
 }
 
-// The frame as Part 4.5 builds it: full-size layers A and C, one composite of the whole image.
+// The frame the plain way: full-size layers A and C, one composite of the whole image.
 Image ReferenceFrame(const Image& src, const Settings& s) {
   const int w = static_cast<int>(src.Width()), h = static_cast<int>(src.Height());
   draw::Layer a = draw::Layer::Transparent(w, h);

@@ -1,4 +1,4 @@
-// Part 4.7: the image watermark.
+// The image watermark.
 #include <gtest/gtest.h>
 
 #include "draw_test_util.h"

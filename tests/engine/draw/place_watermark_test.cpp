@@ -1,4 +1,4 @@
-// Part 4.6: placing a watermark (PlaceWatermark and the position table).
+// Placing a watermark (PlaceWatermark and the position table).
 #include <gtest/gtest.h>
 
 #include "draw_test_util.h"
@@ -154,7 +154,7 @@ struct NothingLeftCase {
   int ox, oy;
 };
 
-// Offsets that leave nothing of the mark: the step yields no image (Part 4.6).
+// Offsets that leave nothing of the mark: the step yields no image.
 TEST(PlaceWatermark, NothingLeftGivesNoImage) {
   const NothingLeftCase cases[] = {{100, 0}, {0, 80}, {500, 500}, {2147483647, 2147483647}, {101, -3}};
   for (const auto& c : cases) {
@@ -169,8 +169,8 @@ TEST(PlaceWatermark, TranslucentMarkBlends) {
   EXPECT_EQ(At(out, 20, 20), kBlack);
 }
 
-// Steps 5 to 7 of Part 4.6 literally: a full-size transparent canvas, the mark pasted as
-// is, one composite of the whole image.
+// The placement the plain way: a full-size transparent canvas, the mark pasted as is, one
+// composite of the whole image.
 Image ReferencePlace(const Image& image, const Image& mark, int x, int y) {
   const Image canvas(
       FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(image.Width()), static_cast<int>(image.Height()), 32, 0, 0, 0));

@@ -39,7 +39,7 @@ TEST(SvgPath, ParsesCases) {
   for (const auto& c : cases) EXPECT_EQ(ParseSvgPath(c.text), c.ops) << '"' << c.text << '"';
 }
 
-// The four band outlines of Part 4.5 as the frame writes them, for 100 x 80 with bands
+// The four band outlines as the frame writes them, for 100 x 80 with bands
 // L 10, R 5, T 20, B 8.
 TEST(SvgPath, FramePaths) {
   const FrameBands b{10, 5, 20, 8};

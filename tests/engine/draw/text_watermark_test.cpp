@@ -1,4 +1,4 @@
-// Part 4.6: rendering the text watermark.
+// Rendering the text watermark.
 #include <gtest/gtest.h>
 
 #include <set>
