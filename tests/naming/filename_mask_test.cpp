@@ -1,5 +1,6 @@
 // Filename mask expansion, the placeholder table and the case mapping.
 #include "naming/filename_mask.h"
+#include "naming/example_job.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,7 @@
 namespace rv {
 namespace {
 
-// The job of the examples: the first file of a run, /in/IMG_0042.CR2 to jpg.
-ConversionJob ExampleJob() {
-  ConversionJob job;
-  job.InputFile = "/in/IMG_0042.CR2";
-  job.OutputExtension = "jpg";
-  job.OutputFolder = "/out/";
-  job.FileNumber = 1;
-  job.RandomNumber = 42;
-  job.FrameNumber = 1;
-  job.ResultWidth = 640;
-  job.ResultHeight = 480;
-  job.OutputBpp = 24;
-  return job;
-}
+using test::ExampleJob;
 
 Settings DefaultSettings() {
   Settings s;

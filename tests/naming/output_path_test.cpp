@@ -5,23 +5,12 @@
 #include <string>
 
 #include "naming/filename_mask.h"
+#include "naming/example_job.h"
 
 namespace rv {
 namespace {
 
-ConversionJob ExampleJob() {
-  ConversionJob job;
-  job.InputFile = "/in/IMG_0042.CR2";
-  job.OutputExtension = "jpg";
-  job.OutputFolder = "/out/";
-  job.FileNumber = 1;
-  job.RandomNumber = 42;
-  job.FrameNumber = 1;
-  job.ResultWidth = 640;
-  job.ResultHeight = 480;
-  job.OutputBpp = 24;
-  return job;
-}
+using test::ExampleJob;
 
 Settings WithWatermark(std::string_view text) {
   Settings s;
