@@ -1,9 +1,8 @@
 #include "cli/debug_report.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
+#include "engine/file_info.h"
 #include "engine/steps/steps.h"
 #include "formats/keywords.h"
 
@@ -18,11 +17,6 @@ std::string Gamma(float gamma) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(gamma));
   return buffer;
-}
-
-bool IsNonEmptyFile(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0;
 }
 
 std::string RowValue(const Settings& s, const FieldRow& row) {

@@ -1,6 +1,5 @@
 #include "cli/settings_check.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "cli/debug_report.h"
 #include "cli/driver.h"
 #include "engine/console.h"
+#include "engine/file_info.h"
 #include "engine/job.h"
 #include "engine/output.h"
 #include "engine/steps/steps.h"
@@ -40,16 +40,6 @@ struct Check {
     return kExitError;
   }
 };
-
-bool IsNonEmptyFile(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The text after the last dot, up to a blank or a slash.
 std::string ExtensionOf(const std::string& path) {

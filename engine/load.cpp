@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/file_info.h"
+
 namespace rv {
 namespace {
 
@@ -44,11 +46,6 @@ class ReadOnlyFile {
  private:
   int fd_;
 };
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/file_info.h"
 #include "formats/product.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"
@@ -54,13 +55,6 @@ std::string DisplayText(std::string_view bytes) {
 }
 
 std::string ArchivePath(const std::string& key) { return ThemeFolder() + key + ".zip"; }
-
-bool IsNonEmptyFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const auto size = std::filesystem::file_size(path, ec);
-  return !ec && size > 0;
-}
 
 // theme.cfg of an archive: "" when it has none; nullopt when the archive is no zip.
 std::optional<std::string> ReadConfig(const std::string& path) {
