@@ -9,9 +9,10 @@
 
 namespace rv {
 
-bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
+FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   Image image = LoadInputImage(job.InputFile, s);
-  if (!image || image.Width() == 0 || image.Height() == 0) return false;
+  if (!image || image.Width() == 0 || image.Height() == 0)
+    return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -32,10 +33,11 @@ bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
 
   job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return false;
+  if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  return SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile,
-                             job.SaveFlags);
+  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
+    return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+  return {};
 }
 
 }  // namespace rv

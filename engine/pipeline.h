@@ -1,11 +1,12 @@
 #pragma once
 // Converting job.InputFile, step by step, into job.OutputFile.
 #include "engine/job.h"
+#include "engine/outcome.h"
 #include "settings/settings.h"
 
 namespace rv {
 
-// True when the file was loaded, converted and saved.
-bool ConvertCurrentFile(const Settings& s, ConversionJob& job);
+// Converted when the file was loaded, converted and saved; otherwise the stage that stopped it.
+FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job);
 
 }  // namespace rv

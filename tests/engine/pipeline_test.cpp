@@ -36,7 +36,7 @@ class PipelineTest : public ::testing::Test {
   }
   bool Convert(const std::string& input) {
     job_.InputFile = input;
-    return ConvertCurrentFile(s_, job_);
+    return ConvertCurrentFile(s_, job_).Converted();
   }
   std::string Dng(const test::DngOptions& options, const std::string& name = "fixture.dng") {
     EXPECT_TRUE(test::WriteDng(dir_ / name, options));

@@ -1,0 +1,25 @@
+#pragma once
+// What became of one file: converted, or the stage that stopped it and why.
+#include <cstdint>
+#include <string>
+
+namespace rv {
+
+enum class FileStage : uint8_t {
+  Done,   // converted and saved
+  Read,   // the file itself cannot be read (permission, a folder, a pipe)
+  Load,   // no decoder made a picture of it, or the decoder reported damage
+  Step,   // a pixel step gave no picture
+  Save,   // the output could not be written
+};
+
+struct FileOutcome {
+  FileStage stage = FileStage::Done;
+  std::string reason;  // the user's words, "" when converted: "the file is cut short"
+
+  static FileOutcome Failed(FileStage stage, std::string reason) { return {stage, std::move(reason)}; }
+  bool Converted() const { return stage == FileStage::Done; }
+  explicit operator bool() const { return Converted(); }
+};
+
+}  // namespace rv
