@@ -9,7 +9,7 @@
 
 namespace rv {
 
-FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
+FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   Image image = LoadInputImage(job.InputFile, s);
   if (!image || image.Width() == 0 || image.Height() == 0)
     return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
@@ -34,10 +34,19 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
 
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  std::string note;
+  if (claim) {
+    const std::optional<std::string> path = claim(job.OutputFile, note);
+    if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
+    job.OutputFile = *path;
+  }
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
   if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
     return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
-  return {};
+  FileOutcome done;
+  done.note = note;
+  done.width = image.Width(), done.height = image.Height();
+  return done;
 }
 
 }  // namespace rv
