@@ -61,7 +61,10 @@ class ProgressLine {
   ProgressLine(bool shown, std::size_t total) : shown_(shown), total_(total) {}
   void Update(std::size_t done) {
     if (!shown_) return;
-    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    const Clock::time_point now = Clock::now();
+    if (drawn_ && done == lastDone_ && now - lastDrawn_ < std::chrono::milliseconds(250)) return;
+    lastDone_ = done, lastDrawn_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? done / seconds : 0;
     char text[160];
     if (rate > 0 && done < total_)
@@ -87,7 +90,8 @@ class ProgressLine {
   bool shown_;
   std::size_t total_;
   bool drawn_ = false;
-  Clock::time_point start_ = Clock::now();
+  std::size_t lastDone_ = 0;
+  Clock::time_point start_ = Clock::now(), lastDrawn_;
 };
 
 void PrintError(const std::string& line, bool quiet) {
