@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndToEndCase{"AutoPreview", 0, true, 0, 160, 120, 24, -1},
         EndToEndCase{"AutoPreviewOrientation6", 0, true, 6, 120, 160, 24, 1},
         EndToEndCase{"AutoPreviewOrientation8", 0, true, 8, 120, 160, 24, 1},
-        EndToEndCase{"AutoWithoutPreview", 0, false, 6, 48, 64, 24, -1},
+        EndToEndCase{"AutoWithoutPreview", 0, false, 6, 48, 64, 24, 1},  // the RAW's own tag, made 1
         EndToEndCase{"Display24Orientation6", 3, true, 6, 48, 64, 24, 1},
         EndToEndCase{"HalfSizeOrientation8", 4, true, 8, 24, 32, 48, 1},
         EndToEndCase{"Full48Orientation6", 5, true, 6, 48, 64, 48, 1}),
