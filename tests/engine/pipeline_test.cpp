@@ -9,6 +9,7 @@
 
 #include "engine/output.h"
 #include "formats/format_tables.h"
+#include "support/conversion.h"
 #include "support/dng_writer.h"
 #include "support/exif_probe.h"
 #include "support/files.h"
@@ -28,11 +29,7 @@ std::vector<std::string> Names(const std::string& folder) {
 class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(out_);
-    job_.OutputFolder = out_;
-    FillOutputFormatTable();
-    PrepareOutputFormat("jpg", s_, job_);
-    job_.OutputExtension = "jpg";
+    test::PrepareJpegJob(s_, job_, out_);
   }
   bool Convert(const std::string& input) {
     job_.InputFile = input;
