@@ -1,7 +1,9 @@
 #include "engine/pipeline.h"
 
 #include "engine/load.h"
+#include "engine/console.h"
 #include "engine/metadata.h"
+#include "engine/metadata_copy.h"
 #include "engine/output.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
@@ -31,6 +33,7 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   image = WatermarkStep(std::move(image), w, h, s, job);
   image = ConvertOutputBpp(std::move(image), job);
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
+  DropMetadataForNone(image.get(), s);
 
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
@@ -41,7 +44,12 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
     job.OutputFile = *path;
   }
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
+  const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
+                                                  [&job](const std::string& line) {
+                                                    if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
+                                                  });
+  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
+                           afterWrite))
     return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
   FileOutcome done;
   done.note = note;
