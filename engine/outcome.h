@@ -16,8 +16,9 @@ enum class FileStage : uint8_t {
 struct FileOutcome {
   FileStage stage = FileStage::Done;
   std::string reason;  // the user's words, "" when converted: "the file is cut short"
+  std::string loaded;  // what the load took, for the debug report: "preview copied"
 
-  static FileOutcome Failed(FileStage stage, std::string reason) { return {stage, std::move(reason)}; }
+  static FileOutcome Failed(FileStage stage, std::string reason) { return {stage, std::move(reason), {}}; }
   bool Converted() const { return stage == FileStage::Done; }
   explicit operator bool() const { return Converted(); }
 };

@@ -3,6 +3,7 @@
 #include "engine/load.h"
 #include "engine/metadata.h"
 #include "engine/output.h"
+#include "engine/preview_copy.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
 #include "naming/filename_mask.h"
@@ -10,9 +11,17 @@
 namespace rv {
 
 FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
-  Image image = LoadInputImage(job.InputFile, s);
-  if (!image || image.Width() == 0 || image.Height() == 0)
-    return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
+  // The camera's JPEG as it is stored, when no step would change it.
+  if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job)) return std::move(*copied);
+  std::string loaded;
+  auto failed = [&loaded](FileStage stage, const char* reason) {
+    FileOutcome outcome = FileOutcome::Failed(stage, reason);
+    outcome.loaded = loaded;
+    return outcome;
+  };
+
+  Image image = LoadInputImage(job.InputFile, s, &loaded);
+  if (!image || image.Width() == 0 || image.Height() == 0) return failed(FileStage::Load, "not a RAW or JPEG file");
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -33,11 +42,13 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
 
   job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  if (!image) return failed(FileStage::Step, "a processing step gave no picture");
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
   if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
-    return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
-  return {};
+    return failed(FileStage::Save, "the output file could not be written");
+  FileOutcome done;
+  done.loaded = std::move(loaded);
+  return done;
 }
 
 }  // namespace rv

@@ -21,7 +21,7 @@ namespace {
 
 struct SampleCase {
   const char* path;  // relative to RV_SAMPLES_DIR unless absolute
-  unsigned width, height;          // AUTO (RAW_PREVIEW)
+  unsigned width, height;          // AUTO (the preview when large enough)
   unsigned halfWidth, halfHeight;  // 48HS (RAW_HALFSIZE)
   const char* how;                 // what the AUTO size comes from
 };
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SampleCase{"apple_quicktake100.qtk", 640, 480, 320, 240, "no preview: FreeImage decodes at 24 bits"},
         SampleCase{"canon_eosd30.crw", 1440, 960, 1088, 724, "JPEG preview"},
-        SampleCase{"kodak_dc50.kdc", 96, 64, 384, 256, "bitmap preview"},
-        SampleCase{"lg_g4_h815.dng", 256, 144, 600, 338, "JPEG preview; linear DNG is not halved"},
+        SampleCase{"kodak_dc50.kdc", 768, 512, 384, 256, "96x64 bitmap preview: too small, decoded"},
+        SampleCase{"lg_g4_h815.dng", 600, 338, 600, 338, "256x144 preview: too small, decoded; linear DNG is not halved"},
         SampleCase{"misnamed_jpeg_nikon_d70s.nef", 2000, 3008, 2000, 3008, "a JPEG: the JPEG attempt"},
-        SampleCase{"nikon_d1.nef", 160, 120, 1006, 662, "bitmap preview"},
+        SampleCase{"nikon_d1.nef", 2012, 1324, 1006, 662, "160x120 bitmap preview: too small, decoded"},
         SampleCase{"sony_slta55_truncated.arw", 1616, 1080, 2464, 1640, "truncated, intact JPEG preview"},
         SampleCase{"/usr/share/doc/rawtran/IMG_5952.CR2", 1728, 1152, 1761, 1174, "JPEG preview, Orientation 1"}),
     [](const auto& info) {
