@@ -3,28 +3,12 @@
 // and the RAW load that follows from that choice.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/image.h"
+#include "engine/raw_thumbnail.h"
 #include "settings/settings.h"
 
 namespace rv {
-
-struct EmbeddedPreview {
-  bool found = false;
-  unsigned width = 0, height = 0;  // as stored, before any turn
-  bool jpeg = false;
-  int orientation = 1;             // the RAW file's Exif Orientation; 1 when absent or invalid
-  std::vector<uint8_t> bytes;      // the stored file, when asked for and found
-  unsigned LongerSide() const { return width > height ? width : height; }
-};
-
-// The largest preview the file's metadata lists, read without decoding the RAW image.
-// With readBytes the stored bytes come along.
-EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes = false);
-
-// The longer side of the RAW image from FreeImage's header-only load; 0 when it is no RAW file.
-unsigned RawLongerSide(const std::string& path);
 
 // Whether AUTO keeps a preview of this size: minSize 0 (or less) takes any preview,
 // otherwise its longer side must reach minSize, or the RAW's own longer side when smaller.

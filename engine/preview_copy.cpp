@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include <exiv2/exiv2.hpp>
@@ -43,6 +44,12 @@ bool DecodesCleanly(tjhandle decoder, const std::vector<uint8_t>& jpeg, const Jp
   return tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), w, 0, height, TJPF_RGB, TJFLAG_FASTDCT) == 0;
 }
 
+// Exiv2 writes its warnings to stderr; a console run keeps its own lines only.
+void QuietMetadataWriter() {
+  static std::once_flag once;
+  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+}
+
 // Whether the segments before the first scan hold an Exif APP1 segment.
 bool HasExifSegment(const std::vector<uint8_t>& jpeg) {
   size_t at = 2;  // after SOI
@@ -61,6 +68,7 @@ bool HasExifSegment(const std::vector<uint8_t>& jpeg) {
 // should read 1 is left byte for byte. The entropy-coded data is never rewritten.
 bool SetOrientation(std::vector<uint8_t>& jpeg, int value) {
   if (value == 1 && !HasExifSegment(jpeg)) return true;
+  QuietMetadataWriter();
   try {
     auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
     if (!image.get()) return false;
@@ -131,10 +139,9 @@ std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job
   if (!s.PreviewCopy || s.RawLoadAs != kRawLoadAsAuto || job.OutputFif != FIF_JPEG || AsksForPixelStep(s))
     return std::nullopt;
   if (!IsRegularFile(job.InputFile)) return std::nullopt;
-  const unsigned rawSide = RawLongerSide(job.InputFile);
-  if (rawSide == 0) return std::nullopt;
   const EmbeddedPreview preview = FindEmbeddedPreview(job.InputFile, true);
-  if (!preview.found || !preview.jpeg || !TakesPreview(preview.LongerSide(), rawSide, s.PreviewMinSize))
+  if (preview.rawLongerSide == 0 || !preview.found || !preview.jpeg ||
+      !TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize))
     return std::nullopt;
   std::optional<UprightJpeg> upright = MakeUprightJpeg(preview.bytes, preview.orientation);
   if (!upright) return std::nullopt;
