@@ -68,7 +68,11 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
     if (!groups.contains(field.group) || notEdited.contains(field.name)) continue;
     EXPECT_EQ(bound[field.name], 1) << field.name;
   }
-  for (const auto& [name, count] : bound) EXPECT_TRUE(groups.contains(FindField(name)->group)) << name;
+  // Of the later group, the RAW load choices have rows on the Input page.
+  for (const char* name : {"RawBrightness", "PreviewMinSize", "PreviewCopy"}) EXPECT_EQ(bound[name], 1) << name;
+  for (const auto& [name, count] : bound)
+    EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string_view(FindField(name)->group) == "Extensions")
+        << name;
 }
 
 TEST(PageLayoutTest, OutputPanelsInTableOrderEachWithItsBitDepthFirst) {
@@ -91,7 +95,12 @@ TEST(PageLayoutTest, FormatPanelsHoldOnlyTheirFormatsFields) {
   for (int page : {2, kOutputPage})
     for (const PanelDef& panel : PreferencePages()[page].subpanels)
       for (const RowDef& row : panel.rows)
-        if (*row.field) EXPECT_EQ(FindField(row.field)->format, panel.name) << row.field;
+        if (*row.field) {
+          // The later group's rows here are all RAW load choices; their fields name no format.
+          const FieldRow* field = FindField(row.field);
+          const bool later = std::string_view(field->group) == "Extensions";
+          EXPECT_EQ(later ? "raw" : field->format, panel.name) << row.field;
+        }
 }
 
 TEST(PageLayoutTest, RulesNameExistingRowsAndPanels) {
