@@ -39,7 +39,7 @@ measure() {
     t0=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
     t1=$EPOCHREALTIME
-    read -r r < "$work/time"
+    r="$(tail -n 1 "$work/time")"  # after a "Command exited with non-zero status" line
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
     (( r > rss )) && rss=$r
   done
@@ -55,8 +55,11 @@ for f in "${files[@]}"; do
     read -r t r < <(measure "$3")
     rows["$1|$2"]="$t $r"
   }
+  run harness "true (start-up of a command)" "true"
   run velinxcmd "preview (default)" "'$velinx' -q -i '$f' -o '$work/out'"
   run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
+  run velinxcmd "full decode (24) FIXED" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-brightness=FIXED"
+  run velinxcmd "preview copy" "'$velinx' -q -i '$f' -o '$work/out' --preview-copy"
   run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
   run velinxcmd "frame" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --fr-solid-left=40 --fr-solid-right=40 --fr-solid-top=40 --fr-solid-bottom=40 --fr-solid-left-color=FF0000"
   run velinxcmd "text watermark" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 '--wm-text=(c) bench %yyyy%' --wm-font-size=48 --wm-text-antialiasing"
@@ -77,7 +80,13 @@ for f in "${files[@]}"; do
   ratio_of() {  # our row, peer row
     awk -v a="$(ref "$1")" -v b="$(ref "$2")" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
   }
-  order=("velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)"
+  # The same ratios with the harness's own start-up taken off both sides.
+  net_ratio_of() {
+    awk -v a="$(ref "$1")" -v b="$(ref "$2")" -v h="$(ref "harness|true (start-up of a command)")" \
+      'BEGIN { if (b - h > 0) printf "%.2f", (a - h) / (b - h); else print "-" }'
+  }
+  order=("harness|true (start-up of a command)" "velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED"
+         "velinxcmd|preview copy" "velinxcmd|half size (48HS)"
          "velinxcmd|frame" "velinxcmd|text watermark")
   for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do order+=("velinxcmd|resize 1920 $filter"); done
   order+=("velinxcmd|rotate 90" "velinxcmd|rotate 33"
@@ -93,6 +102,9 @@ for f in "${files[@]}"; do
   echo "targets on $name:"
   echo "  full decode / (dcraw_emu + cjpeg):        $(ratio_of "velinxcmd|full decode (24)" "dcraw_emu|-w | cjpeg q95 444") (at most 1.2)"
   echo "  preview / (dcraw -e + re-encode q95 444): $(ratio_of "velinxcmd|preview (default)" "dcraw|-e + djpeg|cjpeg q95 444") (at most 1.2)"
+  echo "  full decode AUTO / FIXED brightness:      $(ratio_of "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED") (at most 1.1)"
+  echo "  preview copy / dcraw -e:                  $(ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)"), net of the harness $(net_ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)") (at most 3)"
+  echo "  preview (default) / preview copy:         $(ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy"), net of the harness $(net_ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy") (at least 5)"
   rss_ours="$(echo "${rows["velinxcmd|full decode (24)"]}" | cut -d' ' -f2)"
   rss_emu="$(echo "${rows["dcraw_emu|-w | cjpeg q95 444"]}" | cut -d' ' -f2)"
   echo "  peak memory / dcraw_emu's:                $(awk -v a="$rss_ours" -v b="$rss_emu" 'BEGIN { printf "%.2f", a / b }') (at most 1.3)"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/file_info.h"
+#include "engine/preview.h"
 
 namespace rv {
 namespace {
@@ -100,12 +101,12 @@ Image LoadRawBits(const std::string& path, int mode, const Settings& s) {
                                             static_cast<int>(pitch), bpp, red, green, blue, TRUE));
 }
 
-Image LoadInputImage(const std::string& path, const Settings& s) {
+Image LoadInputImage(const std::string& path, const Settings& s, std::string* loaded) {
   // Only regular files reach the decoders: a FIFO would block FreeImage's fopen.
   if (!IsRegularFile(path)) return {};
   Image image;
   if (s.RawLoadAs == 1 || s.RawLoadAs == 2) image = LoadRawBits(path, s.RawLoadAs, s);
-  if (!image) image = Image(FreeImage_Load(FIF_RAW, path.c_str(), InputLoadFlags("raw", s)));
+  if (!image) image = LoadRawPicture(path, s, loaded);  // the preview choice and the 24-bit rendering
   if (!image) image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
   // No last-resort pixel dump: a file no decoder reads must fail, not become noise.
   return image;

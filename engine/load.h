@@ -17,7 +17,8 @@ int InputLoadFlags(std::string_view type, const Settings& s);
 Image LoadRawBits(const std::string& path, int mode, const Settings& s);
 
 // The headerless dump when RawLoadAs asks for one, else FreeImage's RAW
-// decoder, else its JPEG decoder (turned upright). Empty when all fail.
-Image LoadInputImage(const std::string& path, const Settings& s);
+// decoder (LoadRawPicture), else its JPEG decoder (turned upright). Empty when all
+// fail. loaded, when given, receives what the RAW load took (LoadRawPicture).
+Image LoadInputImage(const std::string& path, const Settings& s, std::string* loaded = nullptr);
 
 }  // namespace rv

@@ -19,6 +19,7 @@ struct FileOutcome {
   std::string reason;  // the user's words, "" when converted: "the file is cut short"
   std::string note;    // on a converted file: why its name is not the one the mask gave
   unsigned width = 0, height = 0;  // of the saved picture
+  std::string loaded;  // what the load took, for the debug report: "preview copied"
 
   static FileOutcome Failed(FileStage stage, std::string reason) {
     FileOutcome outcome;

@@ -5,6 +5,7 @@
 #include "engine/metadata.h"
 #include "engine/metadata_copy.h"
 #include "engine/output.h"
+#include "engine/preview_copy.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
 #include "naming/filename_mask.h"
@@ -12,9 +13,17 @@
 namespace rv {
 
 FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
-  Image image = LoadInputImage(job.InputFile, s);
-  if (!image || image.Width() == 0 || image.Height() == 0)
-    return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
+  // The camera's JPEG as it is stored, when no step would change it.
+  if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job)) return std::move(*copied);
+  std::string loaded;
+  auto failed = [&loaded](FileStage stage, std::string reason) {
+    FileOutcome outcome = FileOutcome::Failed(stage, std::move(reason));
+    outcome.loaded = loaded;
+    return outcome;
+  };
+
+  Image image = LoadInputImage(job.InputFile, s, &loaded);
+  if (!image || image.Width() == 0 || image.Height() == 0) return failed(FileStage::Load, "not a RAW or JPEG file");
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -36,11 +45,11 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   DropMetadataForNone(image.get(), s);
 
   job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  if (!image) return failed(FileStage::Step, "a processing step gave no picture");
   std::string note;
   if (claim) {
     const std::optional<std::string> path = claim(job.OutputFile, note);
-    if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
+    if (!path) return failed(FileStage::Skipped, note);
     job.OutputFile = *path;
   }
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
@@ -50,10 +59,11 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
                                                   });
   if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
                            afterWrite))
-    return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+    return failed(FileStage::Save, "the output file could not be written");
   FileOutcome done;
   done.note = note;
   done.width = image.Width(), done.height = image.Height();
+  done.loaded = std::move(loaded);
   return done;
 }
 

@@ -29,23 +29,45 @@ std::string TempPattern(const std::string& path) {
   return folder + "." + name + ".tmp-XXXXXX";
 }
 
-}  // namespace
-
-bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
-                         const PostWriteStep& afterWrite) {
-  if (!image || path.empty() || path.back() == '/') return false;
+// The one temporary-file discipline of every save: write to a temporary file in the
+// output's folder, run afterWrite on it, rename it over path; on failure remove it.
+bool WriteAtomically(const std::string& path, const std::function<bool(const std::string&)>& write,
+                     const PostWriteStep& afterWrite) {
+  if (path.empty() || path.back() == '/') return false;
   std::string temp = TempPattern(path);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   fchmod(fd, 0666 & ~CurrentUmask());  // mkstemp creates 0600; give the usual mode
   close(fd);
-  // fif is explicit, so the temporary name's extension plays no part.
-  if (FreeImage_Save(fif, image, temp.c_str(), flags)) {
+  if (write(temp)) {
     if (afterWrite) afterWrite(temp);
     if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
   }
   unlink(temp.c_str());
   return false;
+}
+
+}  // namespace
+
+bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
+                         const PostWriteStep& afterWrite) {
+  if (!image) return false;
+  // fif is explicit, so the temporary name's extension plays no part.
+  return WriteAtomically(
+      path, [&](const std::string& temp) { return FreeImage_Save(fif, image, temp.c_str(), flags) != FALSE; },
+      afterWrite);
+}
+
+bool SaveBytesAtomically(const std::vector<uint8_t>& bytes, const std::string& path, const PostWriteStep& afterWrite) {
+  return WriteAtomically(
+      path,
+      [&](const std::string& temp) {
+        std::FILE* file = std::fopen(temp.c_str(), "wb");
+        if (!file) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return std::fclose(file) == 0 && written;
+      },
+      afterWrite);
 }
 
 void CreateSubFolders(const std::string& outputFolder, const std::string& outputFile) {

@@ -2,8 +2,10 @@
 // Writing the output file without ever leaving a half-written one.
 #include <FreeImage.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -15,6 +17,10 @@ using PostWriteStep = std::function<void(const std::string& temporaryPath)>;
 // over path only when FreeImage_Save succeeded. On failure the temporary file is removed
 // and an existing file at path is left as it was.
 bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
+                         const PostWriteStep& afterWrite = {});
+
+// The same discipline for a file that is already encoded: bytes are written as they are.
+bool SaveBytesAtomically(const std::vector<uint8_t>& bytes, const std::string& path,
                          const PostWriteStep& afterWrite = {});
 
 // Creates the missing folders between an existing outputFolder and the folder

@@ -7,6 +7,7 @@
 #include "engine/console.h"
 #include "engine/file_date.h"
 #include "engine/job.h"
+#include "engine/outcome.h"
 #include "engine/pipeline.h"
 #include "engine/worker_gate.h"
 #include "formats/sniff.h"
@@ -40,7 +41,9 @@ int ConversionWorker() {
     }
 
     const Clock::time_point start = Clock::now();
-    if (ConvertCurrentFile(s, job)) {
+    const FileOutcome outcome = ConvertCurrentFile(s, job);
+    if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
+    if (outcome) {
       if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
       ++converted;
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);

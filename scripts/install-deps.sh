@@ -7,6 +7,7 @@ packages=(
   libfreeimage-dev libarchive-dev libpng-dev libjpeg-dev libexiv2-dev libimage-exiftool-perl
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
+  libexiv2-dev libturbojpeg0-dev libraw-dev libraw-bin
   rawtran-doc
 )
 missing=()

@@ -3,6 +3,8 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,14 @@ class RowHost {
 // Row geometry, in pixels of the page panel.
 inline constexpr int kRowTop = 10;
 inline constexpr int kRowPitch = 30;
+inline constexpr int kRowHeight = 25;
+
+// The distance between rows of a panel: kRowPitch, or closer when the panel holds more
+// rows than fit, so the last one stays inside.
+inline int RowPitchFor(std::size_t rows, int panelHeight) {
+  if (rows < 2) return kRowPitch;
+  return std::min(kRowPitch, (panelHeight - kRowTop - kRowHeight) / static_cast<int>(rows - 1));
+}
 inline constexpr int kControlX = 170;
 
 class BoundRow {

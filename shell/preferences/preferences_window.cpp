@@ -125,8 +125,9 @@ void PreferencesDialog::BuildPage(int index, const PageDef& def) {
 }
 
 void PreferencesDialog::BuildRows(int page, const PanelDef& def, wxWindow* panel) {
+  const int pitch = RowPitchFor(def.rows.size(), panel->GetClientSize().GetHeight());
   for (std::size_t i = 0; i < def.rows.size(); ++i)
-    rows_.push_back(MakeRow(def.rows[i], *this, panel, kRowTop + static_cast<int>(i) * kRowPitch, page));
+    rows_.push_back(MakeRow(def.rows[i], *this, panel, kRowTop + static_cast<int>(i) * pitch, page));
 }
 
 void PreferencesDialog::FillPages() {

@@ -162,6 +162,7 @@ TEST(LoadInputImage, TruncatedDngStillGivesItsPreview) {
   test::DngOptions options;
   options.withPreview = true;
   options.width = 640, options.height = 480;
+  options.previewWidth = 640, options.previewHeight = 480;  // large enough for AUTO to keep
   test::Bytes dng = test::BuildDng(options);
   dng.resize(dng.size() / 2);  // the preview sits before the CFA data
   const std::string path = dir / "cut.dng";
@@ -169,7 +170,7 @@ TEST(LoadInputImage, TruncatedDngStillGivesItsPreview) {
   Settings s = CommandLineSettings();
   const Image preview = LoadInputImage(path, s);
   ASSERT_TRUE(preview);
-  EXPECT_EQ(preview.Width(), 160u);
+  EXPECT_EQ(preview.Width(), 640u);
 }
 
 }  // namespace

@@ -98,6 +98,26 @@ TEST(SaveImageAtomically, LongFileNameStillWorks) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
 }
 
+TEST(SaveBytesAtomically, WritesTheBytesAsTheyAreAfterTheStepOnTheTemporaryFile) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(test::WriteTextFile(dir / "a.jpg", "old"));
+  const std::vector<uint8_t> bytes = {0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9};
+  std::string seenPath;
+  test::Bytes seenBytes;
+  ASSERT_TRUE(SaveBytesAtomically(bytes, dir / "a.jpg", [&](const std::string& temporary) {
+    seenPath = temporary;
+    seenBytes = test::ReadFileBytes(temporary);
+    EXPECT_EQ(test::ReadFileBytes(dir / "a.jpg"), (test::Bytes{'o', 'l', 'd'})) << "not yet renamed";
+  }));
+  EXPECT_NE(seenPath, dir / "a.jpg");
+  EXPECT_EQ(seenBytes, bytes);
+  EXPECT_EQ(test::ReadFileBytes(dir / "a.jpg"), bytes);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
+  for (const std::string& path : {dir / "missing/a.jpg", dir / "a.jpg/", std::string("/proc/a.jpg")})
+    EXPECT_FALSE(SaveBytesAtomically(bytes, path)) << path;
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
+}
+
 TEST(CreateSubFolders, CreatesOnlyLevelsBelowAnExistingOutputFolder) {
   test::ScratchDir dir;
   std::filesystem::create_directory(dir / "out");

@@ -110,7 +110,8 @@ TEST_F(WorkerTest, DebugLinesInOrderForFailureAndSuccess) {
   ConversionWorker();
   const std::vector<std::string> expected = {
       "Processing: " + bad,  "File Format: " + SniffFileType(bad),  "[ERROR] Unable to convert the file!",
-      "Processing: " + good, "File Format: " + SniffFileType(good), "[OK] Saving As: " + out_ + "b_good.jpg"};
+      "Processing: " + good, "File Format: " + SniffFileType(good), "Loaded: embedded preview 160x120",
+      "[OK] Saving As: " + out_ + "b_good.jpg"};
   EXPECT_EQ(lines_, expected);
   EXPECT_EQ(gProgress.ConvertedCount, 1);
   EXPECT_EQ(gProgress.CurrentIndex, 2);

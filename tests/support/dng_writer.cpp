@@ -15,7 +15,7 @@ Bytes CfaSamples(const DngOptions& o) {
     for (unsigned x = 0; x < o.width; ++x) {
       const bool evenRow = y % 2 == 0, evenCol = x % 2 == 0;
       const double level = evenRow && evenCol ? o.red : (!evenRow && !evenCol ? o.blue : o.green);
-      const double ramp = 0.5 + 0.5 * x / (o.width > 1 ? o.width - 1 : 1);
+      const double ramp = o.ramp ? 0.5 + 0.5 * x / (o.width > 1 ? o.width - 1 : 1) : 1.0;
       PutU16(samples, static_cast<uint16_t>(level * ramp * white + 0.5));
     }
   }

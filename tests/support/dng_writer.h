@@ -30,8 +30,10 @@ struct DngOptions {
   unsigned previewWidth = 160;
   unsigned previewHeight = 120;
   int orientation = 0;   // 0: no Orientation tag; else written to IFD0 and the preview's Exif
-  // Channel levels as fractions of the white level; a left-to-right ramp scales them.
+  // Channel levels as fractions of the white level; a left-to-right ramp scales them
+  // from half to full unless ramp is off (a flat scene).
   double red = 0.8, green = 0.6, blue = 0.4;
+  bool ramp = true;
   std::string make = "Rawvelin";
   std::string model = "Fixture DNG";
   std::string artist;     // empty: no Artist tag

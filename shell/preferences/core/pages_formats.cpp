@@ -54,7 +54,10 @@ PageDef InputPage() {
              Pixels("Image Width", "RawImageWidth"),
              Pixels("Image Height", "RawImageHeight"),
              List("Tone Mapping", "RawToneMapping",
-                  {"None", "Linear", "Adaptive Logarithmic", "DR Reduction", "Gradient Domain"})}},
+                  {"None", "Linear", "Adaptive Logarithmic", "DR Reduction", "Gradient Domain"}),
+             List("RAW Brightness", "RawBrightness", {"Auto", "Fixed"}),
+             Pixels("Preview Minimum Size", "PreviewMinSize"),
+             Check("Preview Copy", "PreviewCopy")}},
            {"tiff", 0, {List("Frame Loading", "TiffFrameLoading", kFrameLoading)}}}};
 }
 

@@ -21,6 +21,9 @@ const std::vector<DependentRule>& DependentRules() {
       // RAW "Load As": the headerless sizes for RGB8 / RGB16, tone mapping for the 48-bit modes.
       {"RawLoadAs", Enable, {"RawHeaderSize", "RawImageWidth", "RawImageHeight"}, {1, 2}},
       {"RawLoadAs", Enable, {"RawToneMapping"}, {4, 5}},
+      // The white point applies to every 24-bit decode, the preview choices to AUTO.
+      {"RawLoadAs", Enable, {"RawBrightness"}, {0, 3}},
+      {"RawLoadAs", Enable, {"PreviewMinSize", "PreviewCopy"}, {0}},
   };
   return rules;
 }

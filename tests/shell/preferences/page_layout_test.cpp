@@ -70,7 +70,9 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
     if (!groups.contains(field.group) || notEdited.contains(field.name)) continue;
     EXPECT_EQ(bound[field.name], 1) << field.name;
   }
-  // The settings of [Extensions] have their rows on the page they belong to.
+  // The settings of [Extensions] have their rows on the page they belong to; the RAW load
+  // choices on the Input page.
+  for (const char* name : {"RawBrightness", "PreviewMinSize", "PreviewCopy"}) EXPECT_EQ(bound[name], 1) << name;
   for (const auto& [name, count] : bound)
     EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string(FindField(name)->group) == "Extensions")
         << name;
@@ -119,7 +121,12 @@ TEST(PageLayoutTest, FormatPanelsHoldOnlyTheirFormatsFields) {
   for (int page : {2, kOutputPage})
     for (const PanelDef& panel : PreferencePages()[page].subpanels)
       for (const RowDef& row : panel.rows)
-        if (*row.field) EXPECT_EQ(FindField(row.field)->format, panel.name) << row.field;
+        if (*row.field) {
+          // The later group's rows here are all RAW load choices; their fields name no format.
+          const FieldRow* field = FindField(row.field);
+          const bool later = std::string_view(field->group) == "Extensions";
+          EXPECT_EQ(later ? "raw" : field->format, panel.name) << row.field;
+        }
 }
 
 TEST(PageLayoutTest, RulesNameExistingRowsAndPanels) {

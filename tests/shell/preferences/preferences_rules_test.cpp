@@ -24,16 +24,20 @@ bool TargetOn(const std::string& governor, int value, const std::string& target)
 }
 
 TEST(DependentRulesTest, RawLoadAs) {
-  // index, header size / width / height enabled, tone mapping enabled
+  // index, header size / width / height enabled, tone mapping enabled, brightness, preview rows
   const struct {
     int index;
-    bool sizes, tone;
-  } cases[] = {{0, false, false}, {1, true, false}, {2, true, false},
-               {3, false, false}, {4, false, true}, {5, false, true}, {-1, false, false}};
+    bool sizes, tone, brightness, preview;
+  } cases[] = {{0, false, false, true, true},  {1, true, false, false, false}, {2, true, false, false, false},
+               {3, false, false, true, false}, {4, false, true, false, false}, {5, false, true, false, false},
+               {-1, false, false, false, false}};
   for (const auto& c : cases) {
     for (const char* field : {"RawHeaderSize", "RawImageWidth", "RawImageHeight"})
       EXPECT_EQ(TargetOn("RawLoadAs", c.index, field), c.sizes) << c.index << " " << field;
     EXPECT_EQ(TargetOn("RawLoadAs", c.index, "RawToneMapping"), c.tone) << c.index;
+    EXPECT_EQ(TargetOn("RawLoadAs", c.index, "RawBrightness"), c.brightness) << c.index;
+    for (const char* field : {"PreviewMinSize", "PreviewCopy"})
+      EXPECT_EQ(TargetOn("RawLoadAs", c.index, field), c.preview) << c.index << " " << field;
   }
 }
 

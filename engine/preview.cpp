@@ -1,0 +1,50 @@
+#include "engine/preview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/load.h"
+#include "engine/raw_render.h"
+
+namespace rv {
+namespace {
+
+constexpr int32_t kRawLoadAsAuto = 0;
+constexpr int32_t kRawLoadAs24 = 3;
+
+std::string SizeText(const Image& image) {
+  return std::to_string(image.Width()) + "x" + std::to_string(image.Height());
+}
+
+}  // namespace
+
+bool TakesPreview(unsigned previewLongerSide, unsigned rawLongerSide, int32_t minSize) {
+  if (minSize <= 0) return true;
+  unsigned needed = static_cast<unsigned>(minSize);
+  if (rawLongerSide > 0) needed = std::min(needed, rawLongerSide);
+  return previewLongerSide >= needed;
+}
+
+Image LoadRawPicture(const std::string& path, const Settings& s, std::string* loaded) {
+  if (s.RawLoadAs != kRawLoadAsAuto && s.RawLoadAs != kRawLoadAs24)
+    return Image(FreeImage_Load(FIF_RAW, path.c_str(), InputLoadFlags("raw", s)));
+  if (s.RawLoadAs == kRawLoadAsAuto) {
+    const EmbeddedPreview preview = FindEmbeddedPreview(path);
+    if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
+    if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
+      Image image(FreeImage_Load(FIF_RAW, path.c_str(), RAW_PREVIEW));
+      if (image && loaded) *loaded = "embedded preview " + SizeText(image);
+      return image;
+    }
+  }
+  RawRendering rendering = RenderRaw24(path, s);
+  if (rendering.image && loaded) {
+    char white[16];
+    std::snprintf(white, sizeof white, "%.2f", rendering.whitePoint);
+    *loaded = "RAW decode " + SizeText(rendering.image) + ", white point " + white;
+  }
+  return std::move(rendering.image);
+}
+
+}  // namespace rv

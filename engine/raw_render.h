@@ -1,0 +1,39 @@
+#pragma once
+// The 24-bit rendering of a RAW file: a linear 48-bit decode, a white point
+// taken from the picture itself, and the display curve the 8-bit decode uses.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/image.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+// RawBrightness codes.
+inline constexpr int8_t kRawBrightnessAuto = 0;
+inline constexpr int8_t kRawBrightnessFixed = 1;
+
+struct RawRendering {
+  Image image;              // 24-bit RGB, or empty
+  double whitePoint = 1.0;  // the linear level drawn as white, as a fraction of full scale
+};
+
+// The linear 16-bit level that becomes white: the level at which the brightest
+// channel's top 1% of pixels begins (histogram bins of 8 levels, never below bin 32).
+// 65536 for an image that is not 48-bit RGB.
+uint32_t AutoWhiteLevel(FIBITMAP* rgb16);
+
+// Linear 16-bit level to 8-bit display value: the BT.709 curve (power 0.45,
+// toe slope 4.5), with white at `white` and everything above clipped.
+using DisplayCurve = std::array<uint8_t, 65536>;
+void BuildDisplayCurve(uint32_t white, DisplayCurve& curve);
+
+// A 24-bit copy of a 48-bit RGB image through the curve, with its metadata and ICC profile.
+Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve);
+
+// Decodes the whole RAW image to 24 bits: with RawBrightness AUTO through the
+// white point above, with FIXED FreeImage's own 24-bit decode unchanged.
+RawRendering RenderRaw24(const std::string& path, const Settings& s);
+
+}  // namespace rv

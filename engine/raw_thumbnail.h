@@ -1,0 +1,25 @@
+#pragma once
+// The RAW file's embedded preview as LibRaw finds it, read from the header without
+// decoding. Kept apart from FreeImage's headers, whose integer types clash with LibRaw's.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+struct EmbeddedPreview {
+  unsigned rawLongerSide = 0;      // of the RAW image; 0 when the file is no RAW file
+  bool found = false;
+  unsigned width = 0, height = 0;  // as stored, before any turn
+  bool jpeg = false;
+  int orientation = 1;             // the RAW file's orientation as an Exif value (1 to 8)
+  std::vector<uint8_t> bytes;      // the stored preview, when asked for and found
+  unsigned LongerSide() const { return width > height ? width : height; }
+};
+
+// The preview FreeImage's RAW decoder would take (LibRaw's thumbnail) and the RAW
+// image's size, read from the file's header without decoding either. With readBytes
+// the stored bytes come along.
+EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes = false);
+
+}  // namespace rv
