@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/file_info.h"
+#include "engine/heard_load.h"
 
 namespace rv {
 namespace {
@@ -105,7 +106,7 @@ Image LoadInputImage(const std::string& path, const Settings& s) {
   if (!IsRegularFile(path)) return {};
   Image image;
   if (s.RawLoadAs == 1 || s.RawLoadAs == 2) image = LoadRawBits(path, s.RawLoadAs, s);
-  if (!image) image = Image(FreeImage_Load(FIF_RAW, path.c_str(), InputLoadFlags("raw", s)));
+  if (!image) image = DecodeRawHeard(path, InputLoadFlags("raw", s));
   if (!image) image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
   // No last-resort pixel dump: a file no decoder reads must fail, not become noise.
   return image;

@@ -1,8 +1,9 @@
 #include "engine/pipeline.h"
 
-#include "engine/load.h"
+#include "engine/heard_load.h"
 #include "engine/metadata.h"
 #include "engine/output.h"
+#include "engine/same_file.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
 #include "naming/filename_mask.h"
@@ -10,9 +11,8 @@
 namespace rv {
 
 FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
-  Image image = LoadInputImage(job.InputFile, s);
-  if (!image || image.Width() == 0 || image.Height() == 0)
-    return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
+  Image image;
+  if (FileOutcome loaded = LoadHeard(job.InputFile, s, image); !loaded) return loaded;
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -34,6 +34,8 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
 
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  if (WouldOverwriteInput(job.InputFile, job.OutputFile))
+    return FileOutcome::Failed(FileStage::Save, "the output would overwrite the input file");
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
   if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
     return FileOutcome::Failed(FileStage::Save, "the output file could not be written");

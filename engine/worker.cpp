@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/console.h"
+#include "engine/failure_line.h"
 #include "engine/file_date.h"
 #include "engine/job.h"
 #include "engine/pipeline.h"
@@ -40,7 +41,8 @@ int ConversionWorker() {
     }
 
     const Clock::time_point start = Clock::now();
-    if (ConvertCurrentFile(s, job)) {
+    const FileOutcome outcome = ConvertCurrentFile(s, job);
+    if (outcome) {
       if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
       ++converted;
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -51,6 +53,7 @@ int ConversionWorker() {
     } else {
       duration = 0;
       if (debug) PrintLine("[ERROR] Unable to convert the file!");
+      if (job.CommandLineRun) PrintErrorLine(FailureLine(file, outcome));
     }
   }
 
