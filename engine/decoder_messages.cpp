@@ -72,11 +72,11 @@ DecoderListener::~DecoderListener() {
   for (const auto& line : passOn_) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-std::vector<std::string> DecoderListener::Take() {
-  std::vector<std::string> heard;
+HeardLines DecoderListener::Take() {
+  HeardLines heard;
   {
     std::lock_guard lock(gMessagesMutex);
-    heard.swap(gFreeImageMessages);
+    heard.freeImage.swap(gFreeImageMessages);
   }
   if (capture_ < 0) return heard;
   std::fflush(stderr);
@@ -89,7 +89,7 @@ std::vector<std::string> DecoderListener::Take() {
   }
   std::vector<std::string> lines;
   SplitInto(text, lines);
-  for (auto& line : lines) (IsDecoderLine(line) ? heard : passOn_).push_back(std::move(line));
+  for (auto& line : lines) (IsDecoderLine(line) ? heard.stderrLines : passOn_).push_back(std::move(line));
   return heard;
 }
 

@@ -8,6 +8,12 @@
 
 namespace rv {
 
+// Lines heard, by the way they came.
+struct HeardLines {
+  std::vector<std::string> freeImage;  // FreeImage's callback: its plugins, a preview's JPEG decoder
+  std::vector<std::string> stderrLines;  // printed by the libraries FreeImage runs (LibRaw, its libjpeg)
+};
+
 class DecoderListener {
  public:
   // Takes the process-wide listening lock: one file is listened to at a time.
@@ -17,8 +23,8 @@ class DecoderListener {
   DecoderListener(const DecoderListener&) = delete;
   DecoderListener& operator=(const DecoderListener&) = delete;
 
-  // The lines heard since the last call, FreeImage's first, then standard error's.
-  std::vector<std::string> Take();
+  // The lines heard since the last call.
+  HeardLines Take();
 
   // A decoding attempt that found the file damaged says so here; the first reason stays.
   void NoteDamage(const std::string& reason);

@@ -21,7 +21,9 @@ bool IsJpegCorrupt(const std::string& line) { return line.starts_with("Corrupt J
 
 }  // namespace
 
-bool IsDecoderLine(const std::string& line) { return Contains(line, kCorrupted) || line.ends_with(kEndOfFile); }
+bool IsDecoderLine(const std::string& line) {
+  return Contains(line, kCorrupted) || line.ends_with(kEndOfFile) || IsJpegCorrupt(line) || IsJpegEndOfFile(line);
+}
 
 bool HeardCorruptJpeg(const std::vector<std::string>& heard) {
   for (const auto& line : heard)
@@ -29,12 +31,11 @@ bool HeardCorruptJpeg(const std::vector<std::string>& heard) {
   return false;
 }
 
-std::optional<std::string> DamageReason(const std::vector<std::string>& heard, bool jpegDamage) {
+std::optional<std::string> DamageReason(const std::vector<std::string>& heard) {
   for (const auto& line : heard) {
     if (const auto at = line.find(kCorrupted); at != std::string::npos)
       return "the file is damaged (data corrupted at byte " + line.substr(at + std::strlen(kCorrupted)) + ")";
     if (line.ends_with(kEndOfFile)) return kCutShort;
-    if (!jpegDamage) continue;
     if (IsJpegEndOfFile(line)) return kCutShort;
     if (IsJpegCorrupt(line)) return "the file is damaged (corrupt" + line.substr(std::strlen("Corrupt")) + ")";
   }

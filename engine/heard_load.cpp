@@ -1,24 +1,34 @@
 #include "engine/heard_load.h"
 
-#include "engine/cut_short.h"
 #include "engine/decoder_messages.h"
 #include "engine/failure_reason.h"
 #include "engine/load.h"
+#include "engine/raw_structure.h"
 
 namespace rv {
+namespace {
+constexpr const char* kCutShort = "the file is cut short";
+}
 
 Image DecodeRawHeard(const std::string& path, int flags) {
   DecoderListener* listener = DecoderListener::Active();
   Image image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
   if (!listener) return image;
-  std::vector<std::string> heard = listener->Take();
-  if ((flags & RAW_PREVIEW) && image && HeardCorruptJpeg(heard)) {
+  HeardLines heard = listener->Take();
+  bool fromRawData = !(flags & RAW_PREVIEW);
+  if (!fromRawData && image && HeardCorruptJpeg(heard.freeImage)) {
     image = Image(FreeImage_Load(FIF_RAW, path.c_str(), RAW_DISPLAY));
     heard = listener->Take();
+    fromRawData = true;
   }
-  // The preview's own warnings are not the RAW data's damage: that preview is gone.
-  if (const auto damage = DamageReason(heard, false)) {
+  // Standard error carries LibRaw's own reports on the RAW data, FreeImage's callback the preview's.
+  if (const auto damage = DamageReason(heard.stderrLines)) {
     listener->NoteDamage(*damage);
+    return {};
+  }
+  // Some cut-short files decode without a word, mostly black: their layout gives them away.
+  if (image && fromRawData && TiffPointsPastEnd(path)) {
+    listener->NoteDamage(kCutShort);
     return {};
   }
   return image;
@@ -30,18 +40,22 @@ FileOutcome LoadHeard(const std::string& path, const Settings& s, Image& image) 
   {
     DecoderListener listener;
     image = LoadInputImage(path, s);
-    // What is left was said by the attempts after the RAW decoder: for them the file is the JPEG.
-    if (const auto late = DamageReason(listener.Take(), image.get() != nullptr)) listener.NoteDamage(*late);
+    // What is left was said after the RAW decoder: by the JPEG decoder, for which the file is the JPEG.
+    const HeardLines late = listener.Take();
+    if (const auto reason = DamageReason(late.stderrLines)) listener.NoteDamage(*reason);
+    if (image)
+      if (const auto reason = DamageReason(late.freeImage)) listener.NoteDamage(*reason);
     damage = listener.Damage();
   }
-  if (!damage.empty()) {
+  const auto fail = [&](const std::string& reason) {
     image = Image();
-    return FileOutcome::Failed(FileStage::Load, damage);
-  }
+    return FileOutcome::Failed(FileStage::Load, reason);
+  };
+  if (!damage.empty()) return fail(damage);
   if (!image || image.Width() == 0 || image.Height() == 0) {
-    image = Image();
-    return FileOutcome::Failed(FileStage::Load, TiffPointsPastEnd(path) ? "the file is cut short"
-                                                                        : "not a RAW or JPEG file");
+    if (TiffPointsPastEnd(path)) return fail(kCutShort);
+    if (HasRawSignature(path)) return fail("the file is damaged (no picture could be read from it)");
+    return fail("not a RAW or JPEG file");
   }
   return {};
 }
