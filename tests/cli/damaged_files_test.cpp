@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -125,7 +126,12 @@ class DamagedFiles : public ::testing::Test {
     args.insert(args.end(), options.begin(), options.end());
     for (const std::string& a : {std::string("-i"), input, std::string("-o"), out_, "--raw-load-as=" + loadAs})
       args.push_back(a);
-    return test::RunProcessCapturingErrors(wrapper.front(), args, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    // Broken files take the libraries down paths that leak (see lsan.supp); the suppression
+    // matches only on a whole stack, which the fast unwinder loses inside them.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+      env.push_back(std::string("ASAN_OPTIONS=") + asan + ":fast_unwind_on_malloc=0");
+    return test::RunProcessCapturingErrors(wrapper.front(), args, env);
   }
   std::string OutputOf(const std::string& input) const { return out_ + fs::path(input).stem().string() + ".jpg"; }
 

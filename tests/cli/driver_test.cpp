@@ -134,6 +134,8 @@ TEST_F(DriverTest, SettingsCheckFailures) {
       // Passes every check; the file itself is not a picture.
       {{"-i", "photo.cr2", "--gamma=0.01", "--jpg-bpp=24"}, "Conversion stopped", 1},
       {{"-i", "photo.cr2", "-o", "./out", "--gamma=9.99"}, "Conversion stopped", 1},
+      {{"-i", "photo.cr2", "--jpg-quality=1"}, "Conversion stopped", 1},
+      {{"-i", "photo.cr2", "--jpg-quality=100"}, "Conversion stopped", 1},
   };
   for (const auto& c : cases) {
     auto r = Run(c.args);
