@@ -97,9 +97,8 @@ struct Walk {
       }
       std::vector<uint64_t> strips, stripBytes, tiles, tileBytes, jpeg, jpegBytes, subIfds;
       for (uint32_t i = 0; i < entries; ++i) {
+        // Only picture data and directories count: a stray tag past the end spoils no picture.
         const uint8_t* entry = &table[i * 12];
-        const uint64_t bytes = uint64_t{TypeSize(tiff.U16(entry + 2))} * tiff.U32(entry + 4);
-        if (bytes > 4 && tiff.U32(entry + 8) + bytes > tiff.Length()) pastEnd = true;
         switch (tiff.U16(entry)) {
           case kStripOffsets: strips = Values(entry); break;
           case kStripByteCounts: stripBytes = Values(entry); break;

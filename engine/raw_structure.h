@@ -5,7 +5,7 @@
 namespace rv {
 
 // True when path is laid out as TIFF (as most cameras' RAW files are) and one of its
-// directories, or a block they point to (image strips and tiles, a preview, tag data),
+// directories, or a block of picture data they point to (strips, tiles, a JPEG preview),
 // lies beyond the end of the file.
 bool TiffPointsPastEnd(const std::string& path);
 
