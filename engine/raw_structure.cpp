@@ -67,7 +67,7 @@ struct Walk {
     const uint32_t type = tiff.U16(entry + 2), count = tiff.U32(entry + 4);
     const unsigned size = TypeSize(type);
     std::vector<uint64_t> values;
-    if ((type != 3 && type != 4 && type != 13) || count > kMaxValues) return values;
+    if ((type != 3 && type != 4 && type != 13) || count == 0 || count > kMaxValues) return values;
     std::vector<uint8_t> bytes(size_t{size} * count);
     if (bytes.size() <= 4) std::memcpy(bytes.data(), entry + 8, bytes.size());
     else if (!tiff.Read(tiff.U32(entry + 8), bytes.data(), bytes.size())) return values;
