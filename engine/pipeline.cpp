@@ -1,7 +1,9 @@
 #include "engine/pipeline.h"
 
+#include "engine/console.h"
 #include "engine/heard_load.h"
 #include "engine/metadata.h"
+#include "engine/metadata_copy.h"
 #include "engine/output.h"
 #include "engine/same_file.h"
 #include "engine/save.h"
@@ -10,7 +12,7 @@
 
 namespace rv {
 
-FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
+FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   Image image;
   if (FileOutcome loaded = LoadHeard(job.InputFile, s, image); !loaded) return loaded;
   const MetadataHolder metadata(image.get());
@@ -31,15 +33,30 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   image = WatermarkStep(std::move(image), w, h, s, job);
   image = ConvertOutputBpp(std::move(image), job);
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
+  DropMetadataForNone(image.get(), s);
 
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  std::string note;
+  if (claim) {
+    const std::optional<std::string> path = claim(job.OutputFile, note);
+    if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
+    job.OutputFile = *path;
+  }
   if (WouldOverwriteInput(job.InputFile, job.OutputFile))
     return FileOutcome::Failed(FileStage::Save, "the output would overwrite the input file");
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags))
+  const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
+                                                  [&job](const std::string& line) {
+                                                    if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
+                                                  });
+  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
+                           afterWrite))
     return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
-  return {};
+  FileOutcome done;
+  done.note = note;
+  done.width = image.Width(), done.height = image.Height();
+  return done;
 }
 
 }  // namespace rv

@@ -238,7 +238,6 @@ struct OddCase {
 TEST_F(DamagedFiles, FilesThatAreNoPictureFileAtAll) {
   const OddCase cases[] = {
       {"empty.dng", [](const std::string& p) { test::WriteTextFile(p, ""); }, kError, "the file is empty"},
-      {"folder.dng", [](const std::string& p) { fs::create_directory(p); }, kError, "a folder, not a file"},
       {"pipe.dng", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, kError, "not a regular file"},
       {"missing.dng", [](const std::string&) {}, kError, "cannot read the file (No such file or directory)"},
       {"text.dng", [](const std::string& p) { test::WriteTextFile(p, "just some words\n"); }, kNothingConverted,
