@@ -69,7 +69,7 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
   if (ExtensionOf(input).empty()) return "Error: Invalid input file";
   job.InputFile = input;
   if (!IsNonEmptyFile(job.InputFile)) {
-    if (const auto problem = ReadProblem(input)) PrintErrorLine(FailureLine(input, {FileStage::Read, *problem}));
+    if (const auto problem = ReadProblem(input)) PrintAlert(FailureLine(input, {FileStage::Read, *problem}));
     return "Error: Invalid input file";
   }
 
@@ -149,6 +149,7 @@ int RunSettingsCheck(bool quiet) {
   Settings& s = gSettings;
   ConversionJob& job = gJob;
   const Check check{quiet, job.LogMode == "DEBUG"};
+  SetQuietRun(quiet);
   check.Status("General", "Preparing");
 
   if (auto error = SettleFiles(job, check); !error.empty()) return Check::Fail(error);

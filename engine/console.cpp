@@ -1,5 +1,6 @@
 #include "engine/console.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -7,6 +8,7 @@ namespace rv {
 namespace {
 
 std::mutex gConsoleMutex;
+std::atomic<bool> gQuietRun{false};
 
 // Write errors (a full device, a reader that went away) are dropped: the run goes on.
 void WriteLine(std::FILE* stream, std::string_view line) {
@@ -28,6 +30,8 @@ std::function<void(std::string_view)>& ConsoleSinkForTests() {
 }
 
 void PrintLine(std::string_view line) { WriteLine(stdout, line); }
-void PrintErrorLine(std::string_view line) { WriteLine(stderr, line); }
+void PrintAlert(std::string_view line) { WriteLine(gQuietRun ? stderr : stdout, line); }
+
+void SetQuietRun(bool quiet) { gQuietRun = quiet; }
 
 }  // namespace rv

@@ -53,7 +53,7 @@ int ConversionWorker() {
     } else {
       duration = 0;
       if (debug) PrintLine("[ERROR] Unable to convert the file!");
-      if (job.CommandLineRun) PrintErrorLine(FailureLine(file, outcome));
+      if (job.CommandLineRun) PrintAlert(FailureLine(file, outcome));
     }
   }
 

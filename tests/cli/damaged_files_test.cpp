@@ -113,6 +113,14 @@ double MeanDifference(const std::string& a, const std::string& b) {
   return sum;
 }
 
+// The lines of standard output that name a failed file.
+std::vector<std::string> FailureLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const std::string& line : test::SplitLines(out))
+    if (line.starts_with("[ERROR] /")) lines.push_back(line);
+  return lines;
+}
+
 class DamagedFiles : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(out_); }
@@ -157,8 +165,9 @@ class DamagedFiles : public ::testing::Test {
         continue;
       }
       EXPECT_EQ(r.exitCode, kNothingConverted) << r.out << r.err;
-      EXPECT_EQ(r.err, "[ERROR] " + input + ": " + c.reason + "\n");
-      EXPECT_NE(r.out.find("Conversion stopped"), std::string::npos) << r.out;
+      EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{"[ERROR] " + input + ": " + c.reason});
+      EXPECT_TRUE(r.out.ends_with("Conversion stopped\n")) << r.out;
+      EXPECT_EQ(r.err, "");  // the decoders' own lines stay off the console
       EXPECT_FALSE(test::FileExists(OutputOf(input)));
     }
     // No temporary file or other leftover beside the outputs of the intact pictures.
@@ -215,12 +224,14 @@ TEST_F(DamagedFiles, RealSamples) {
       ASSERT_TRUE(test::WriteFileBytes(input, c.damage(whole, {})));
       const test::ProcessResult r = Convert(input, c.loadAs);
       EXPECT_EQ(r.exitCode, kNothingConverted) << r.out << r.err;
+      const std::vector<std::string> failures = FailureLines(r.out);
+      ASSERT_EQ(failures.size(), 1u) << r.out;
       const std::string line = "[ERROR] " + input + ": the file is ";
-      ASSERT_EQ(r.err.substr(0, line.size()), line) << r.err;
-      const std::string reason = r.err.substr(line.size());
-      EXPECT_TRUE(reason.starts_with("damaged (") || (std::string(c.reason) == "cut" && reason == "cut short\n"))
+      ASSERT_EQ(failures[0].substr(0, line.size()), line) << failures[0];
+      const std::string reason = failures[0].substr(line.size());
+      EXPECT_TRUE(reason.starts_with("damaged (") || (std::string(c.reason) == "cut" && reason == "cut short"))
           << reason;
-      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(r.err, "");
       EXPECT_FALSE(test::FileExists(OutputOf(input)));
       fs::remove(input);
     }
@@ -249,11 +260,12 @@ TEST_F(DamagedFiles, FilesThatAreNoPictureFileAtAll) {
     c.make(input);
     const test::ProcessResult r = Convert(input, "AUTO");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
-    EXPECT_EQ(r.err, "[ERROR] " + input + ": " + c.reason + "\n");
+    EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{"[ERROR] " + input + ": " + c.reason});
     EXPECT_FALSE(test::FileExists(OutputOf(input)));
   }
 }
 
+// In a quiet run the line goes to standard error, the rest of standard output is as before.
 TEST_F(DamagedFiles, QuietStillNamesTheFailedFile) {
   const std::string input = dir_ / "words.dng";
   test::WriteTextFile(input, "just some words\n");
@@ -279,7 +291,7 @@ TEST_F(DamagedFiles, UnreadableFile) {
   }
   const test::ProcessResult r = Convert(input, "AUTO", {}, asUser);
   EXPECT_EQ(r.exitCode, kNothingConverted) << r.out;
-  EXPECT_EQ(r.err, "[ERROR] " + input + ": cannot read the file (Permission denied)\n");
+  EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{"[ERROR] " + input + ": cannot read the file (Permission denied)"});
   EXPECT_FALSE(test::FileExists(OutputOf(input)));
 }
 

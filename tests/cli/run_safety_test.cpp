@@ -47,7 +47,7 @@ TEST_F(RunSafety, TheOutputNeverReplacesTheInput) {
     const test::ProcessResult r =
         test::RunProcessCapturingErrors(RV_VELINXCMD, c.args, {"DISPLAY=", "WAYLAND_DISPLAY="}, dir_.path());
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_TRUE(r.err.ends_with(": the output would overwrite the input file\n")) << r.err;
+    EXPECT_NE(r.out.find(": the output would overwrite the input file\n"), std::string::npos) << r.out;
     EXPECT_EQ(test::ReadFileBytes(input_), original_);
     for (const auto& entry : fs::directory_iterator(dir_.path()))
       EXPECT_TRUE(entry.path().filename() == "x.dng" || entry.path().filename() == "link.dng") << entry.path();
