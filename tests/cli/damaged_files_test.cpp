@@ -265,6 +265,28 @@ TEST_F(DamagedFiles, FilesThatAreNoPictureFileAtAll) {
   }
 }
 
+// Inside the batch's worker processes the decoders are listened to the same way.
+TEST_F(DamagedFiles, ABatchNamesEachDamagedFile) {
+  test::DngOptions options;
+  options.withPreview = true;
+  const Bytes dng = test::BuildDng(options);
+  const Layout layout = DngLayout(dng, options);
+  const std::string good = dir_ / "good.dng", cut = dir_ / "cut.dng", words = dir_ / "words.dng";
+  ASSERT_TRUE(test::WriteFileBytes(good, dng));
+  ASSERT_TRUE(test::WriteFileBytes(cut, Cut(dng, layout.previewScan)));
+  ASSERT_TRUE(test::WriteTextFile(words, "just some words\n"));
+  const test::ProcessResult r = test::RunProcessCapturingErrors(
+      RV_VELINXCMD, {"-i", good, "-i", cut, "-i", words, "-o", out_}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.exitCode, 3) << r.out;  // some converted, some failed
+  std::vector<std::string> failures = FailureLines(r.out);
+  std::sort(failures.begin(), failures.end());
+  EXPECT_EQ(failures, (std::vector<std::string>{"[ERROR] " + cut + ": the file is cut short",
+                                                "[ERROR] " + words + ": not a RAW or JPEG file"}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(test::FileExists(out_ + "good.jpg"));
+  EXPECT_FALSE(test::FileExists(out_ + "cut.jpg"));
+}
+
 // In a quiet run the line goes to standard error, the rest of standard output is as before.
 TEST_F(DamagedFiles, QuietStillNamesTheFailedFile) {
   const std::string input = dir_ / "words.dng";
