@@ -10,6 +10,8 @@
 #include "cli/debug_report.h"
 #include "cli/driver.h"
 #include "engine/console.h"
+#include "engine/failure_line.h"
+#include "engine/failure_reason.h"
 #include "engine/file_info.h"
 #include "engine/job.h"
 #include "engine/output.h"
@@ -66,7 +68,10 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
   job.InputFolder.clear();
   if (ExtensionOf(input).empty()) return "Error: Invalid input file";
   job.InputFile = input;
-  if (!IsNonEmptyFile(job.InputFile)) return "Error: Invalid input file";
+  if (!IsNonEmptyFile(job.InputFile)) {
+    if (const auto problem = ReadProblem(input)) PrintAlert(FailureLine(input, {FileStage::Read, *problem}));
+    return "Error: Invalid input file";
+  }
 
   if (job.OutputFolder.empty()) job.OutputFolder = job.InputFile.substr(0, job.InputFile.rfind('/') + 1);
   check.Debug("Output: " + job.OutputFolder);
@@ -144,6 +149,7 @@ int RunSettingsCheck(bool quiet) {
   Settings& s = gSettings;
   ConversionJob& job = gJob;
   const Check check{quiet, job.LogMode == "DEBUG"};
+  SetQuietRun(quiet);
   check.Status("General", "Preparing");
 
   if (auto error = SettleFiles(job, check); !error.empty()) return Check::Fail(error);

@@ -3,6 +3,10 @@
 # Everything lands in the build folder as it is laid out in <prefix>/share/velinx, so the
 # program finds it from either place.
 
+# The build-time tools run without leak checking: in a sanitizer build LeakSanitizer would
+# end them over what fontconfig keeps for the process's life, and the outputs would be lost.
+set(RV_BUILD_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+
 add_executable(make_pictures tools/make_pictures.cpp tools/canvas.cpp tools/glyphs.cpp tools/zip_writer.cpp)
 target_include_directories(make_pictures PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(make_pictures PRIVATE PkgConfig::CAIRO PkgConfig::LIBARCHIVE)
@@ -12,7 +16,7 @@ set(RV_PICTURES_SOURCE ${CMAKE_BINARY_DIR}/generated/builtin_pictures.cpp)
 set(RV_THEME_ARCHIVE ${CMAKE_BINARY_DIR}/gfx/handdrawn.zip)
 add_custom_command(OUTPUT ${RV_PICTURES_SOURCE} ${RV_THEME_ARCHIVE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gfx ${CMAKE_BINARY_DIR}/generated
-  COMMAND make_pictures ${RV_PICTURES_SOURCE} ${RV_THEME_ARCHIVE}
+  COMMAND ${RV_BUILD_TOOL_ENV} $<TARGET_FILE:make_pictures> ${RV_PICTURES_SOURCE} ${RV_THEME_ARCHIVE}
   DEPENDS make_pictures
   COMMENT "Drawing the built-in pictures and the hand-drawn theme"
   VERBATIM)
@@ -30,7 +34,7 @@ add_custom_command(OUTPUT ${RV_MANUAL}
   DEPENDS ${RV_MANUAL_SOURCE}
   VERBATIM)
 add_custom_command(OUTPUT ${RV_MAN_PAGE}
-  COMMAND html_to_man ${RV_MANUAL_SOURCE} ${RV_MAN_PAGE} velinxcmd "${PROJECT_NAME} ${PROJECT_VERSION}"
+  COMMAND ${RV_BUILD_TOOL_ENV} $<TARGET_FILE:html_to_man> ${RV_MANUAL_SOURCE} ${RV_MAN_PAGE} velinxcmd "${PROJECT_NAME} ${PROJECT_VERSION}"
   DEPENDS html_to_man ${RV_MANUAL_SOURCE}
   COMMENT "Making the velinxcmd(1) man page from the manual"
   VERBATIM)

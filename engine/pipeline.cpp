@@ -1,11 +1,12 @@
 #include "engine/pipeline.h"
 
-#include "engine/load.h"
 #include "engine/console.h"
+#include "engine/heard_load.h"
 #include "engine/metadata.h"
 #include "engine/metadata_copy.h"
 #include "engine/output.h"
 #include "engine/preview_copy.h"
+#include "engine/same_file.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
 #include "naming/filename_mask.h"
@@ -22,8 +23,11 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
     return outcome;
   };
 
-  Image image = LoadInputImage(job.InputFile, s, &loaded);
-  if (!image || image.Width() == 0 || image.Height() == 0) return failed(FileStage::Load, "not a RAW or JPEG file");
+  Image image;
+  if (FileOutcome outcome = LoadHeard(job.InputFile, s, image, &loaded); !outcome) {
+    outcome.loaded = loaded;
+    return outcome;
+  }
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -52,6 +56,8 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
     if (!path) return failed(FileStage::Skipped, note);
     job.OutputFile = *path;
   }
+  if (WouldOverwriteInput(job.InputFile, job.OutputFile))
+    return failed(FileStage::Save, "the output would overwrite the input file");
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
   const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
                                                   [&job](const std::string& line) {

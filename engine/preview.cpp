@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/heard_load.h"
 #include "engine/load.h"
 #include "engine/raw_render.h"
 
@@ -28,14 +29,16 @@ bool TakesPreview(unsigned previewLongerSide, unsigned rawLongerSide, int32_t mi
 
 Image LoadRawPicture(const std::string& path, const Settings& s, std::string* loaded) {
   if (s.RawLoadAs != kRawLoadAsAuto && s.RawLoadAs != kRawLoadAs24)
-    return Image(FreeImage_Load(FIF_RAW, path.c_str(), InputLoadFlags("raw", s)));
+    return DecodeRawHeard(path, InputLoadFlags("raw", s));
   if (s.RawLoadAs == kRawLoadAsAuto) {
     const EmbeddedPreview preview = FindEmbeddedPreview(path);
     if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
     if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
-      Image image(FreeImage_Load(FIF_RAW, path.c_str(), RAW_PREVIEW));
-      if (image && loaded) *loaded = "embedded preview " + SizeText(image);
-      return image;
+      // A preview with broken data gives no image: the RAW data are decoded instead.
+      if (Image image = DecodeRawHeard(path, RAW_PREVIEW)) {
+        if (loaded) *loaded = "embedded preview " + SizeText(image);
+        return image;
+      }
     }
   }
   RawRendering rendering = RenderRaw24(path, s);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/heard_load.h"
+
 namespace rv {
 namespace {
 
@@ -103,8 +105,8 @@ Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve) {
 }
 
 RawRendering RenderRaw24(const std::string& path, const Settings& s) {
-  if (s.RawBrightness == kRawBrightnessFixed) return {Image(FreeImage_Load(FIF_RAW, path.c_str(), RAW_DISPLAY)), 1.0};
-  const Image linear(FreeImage_Load(FIF_RAW, path.c_str(), RAW_DEFAULT));
+  if (s.RawBrightness == kRawBrightnessFixed) return {DecodeRawHeard(path, RAW_DISPLAY), 1.0};
+  const Image linear = DecodeRawHeard(path, RAW_DEFAULT);
   if (!linear) return {};
   const uint32_t white = AutoWhiteLevel(linear.get());
   auto curve = std::make_unique<DisplayCurve>();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/console.h"
+#include "engine/failure_line.h"
 #include "engine/file_date.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
@@ -54,6 +55,7 @@ int ConversionWorker() {
     } else {
       duration = 0;
       if (debug) PrintLine("[ERROR] Unable to convert the file!");
+      if (job.CommandLineRun) PrintAlert(FailureLine(file, outcome));
     }
   }
 

@@ -89,6 +89,7 @@ int RunBatchWorker(int fd) {
     const auto start = std::chrono::steady_clock::now();
     const FileOutcome outcome = ConvertCurrentFile(s, job, claim);
     if (outcome) ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
+    if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (debug && outcome) PrintLine("[OK] Saving As: " + job.OutputFile);
     if (debug && !outcome && !outcome.Skipped()) PrintLine("[ERROR] Unable to convert the file!");

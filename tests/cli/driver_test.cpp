@@ -94,12 +94,13 @@ TEST_F(DriverTest, WithoutInputTheWindowPathIsTaken) {
 TEST_F(DriverTest, BannerAndStatusLines) {
   auto r = Run({"-i", "nothing.cr2"});
   auto lines = SplitLines(r.out);
-  ASSERT_EQ(lines.size(), 6u) << r.out;
+  ASSERT_EQ(lines.size(), 7u) << r.out;
   EXPECT_EQ(lines[0], "Rawvelin 3.2");
   EXPECT_NE(lines[1].find("(c)"), std::string::npos);
   EXPECT_EQ(lines[3], " ");
   EXPECT_EQ(lines[4], "Preparing...");
-  EXPECT_EQ(lines[5], "Error: Invalid input file");
+  EXPECT_EQ(lines[5], "[ERROR] nothing.cr2: cannot read the file (No such file or directory)");
+  EXPECT_EQ(lines[6], "Error: Invalid input file");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(Run({"-q", "-i", "nothing.cr2"}).out, "Error: Invalid input file\n");
 }
@@ -134,6 +135,8 @@ TEST_F(DriverTest, SettingsCheckFailures) {
       // Passes every check; the file itself is not a picture.
       {{"-i", "photo.cr2", "--gamma=0.01", "--jpg-bpp=24"}, "Conversion stopped", 1},
       {{"-i", "photo.cr2", "-o", "./out", "--gamma=9.99"}, "Conversion stopped", 1},
+      {{"-i", "photo.cr2", "--jpg-quality=1"}, "Conversion stopped", 1},
+      {{"-i", "photo.cr2", "--jpg-quality=100"}, "Conversion stopped", 1},
   };
   for (const auto& c : cases) {
     auto r = Run(c.args);

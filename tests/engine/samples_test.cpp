@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"lg_g4_h815.dng", 600, 338, 600, 338, "256x144 preview: too small, decoded; linear DNG is not halved"},
         SampleCase{"misnamed_jpeg_nikon_d70s.nef", 2000, 3008, 2000, 3008, "a JPEG: the JPEG attempt"},
         SampleCase{"nikon_d1.nef", 2012, 1324, 1006, 662, "160x120 bitmap preview: too small, decoded"},
-        SampleCase{"sony_slta55_truncated.arw", 1616, 1080, 2464, 1640, "truncated, intact JPEG preview"},
+        SampleCase{"sony_slta55_truncated.arw", 1616, 1080, 0, 0, "truncated: the intact preview converts, the cut RAW data fails"},
         SampleCase{"/usr/share/doc/rawtran/IMG_5952.CR2", 1728, 1152, 1761, 1174, "JPEG preview, Orientation 1"}),
     [](const auto& info) { return test::SampleTestName(info.param.path); });
 

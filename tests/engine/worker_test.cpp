@@ -110,6 +110,7 @@ TEST_F(WorkerTest, DebugLinesInOrderForFailureAndSuccess) {
   ConversionWorker();
   const std::vector<std::string> expected = {
       "Processing: " + bad,  "File Format: " + SniffFileType(bad),  "[ERROR] Unable to convert the file!",
+      "[ERROR] " + bad + ": not a RAW or JPEG file",
       "Processing: " + good, "File Format: " + SniffFileType(good), "Loaded: embedded preview 160x120",
       "[OK] Saving As: " + out_ + "b_good.jpg"};
   EXPECT_EQ(lines_, expected);
@@ -118,15 +119,18 @@ TEST_F(WorkerTest, DebugLinesInOrderForFailureAndSuccess) {
   EXPECT_EQ(gProgress.CurrentFile, good);
 }
 
-TEST_F(WorkerTest, SilentOutsideACommandLineDebugRun) {
+TEST_F(WorkerTest, OutsideACommandLineDebugRunOnlyTheFailureLine) {
+  Queue("a.dng", true);
+  const std::string bad = Queue("b.nef", false);
+  const std::vector<std::string> failure = {"[ERROR] " + bad + ": not a RAW or JPEG file"};
   const struct { int8_t commandLine; const char* mode; } cases[] = {
       {0, "DEBUG"}, {1, "debug"}, {1, ""}, {1, "DEBUG "}};
-  Queue("a.dng", true);
-  Queue("b.nef", false);
   for (const auto& c : cases) {
+    lines_.clear();
     gJob.CommandLineRun = c.commandLine, gJob.LogMode = c.mode;
     ConversionWorker();
-    EXPECT_TRUE(lines_.empty()) << int(c.commandLine) << " '" << c.mode << "'";
+    // The window reports failures itself; a command-line run always names the file.
+    EXPECT_EQ(lines_, c.commandLine ? failure : std::vector<std::string>{}) << int(c.commandLine) << " '" << c.mode << "'";
     EXPECT_EQ(gProgress.ConvertedCount, 1);
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ struct Launch {
   bool terminal = false;          // start in a new session that has a pseudo-terminal as controlling terminal
   std::string cwd;                // empty: the test's own folder
   std::vector<std::string> env;   // empty: the test's own environment
+  bool sigchldIgnored = false;    // start with SIGCHLD set to "ignore", which exec keeps
 };
 
 struct Outcome {
@@ -78,6 +80,7 @@ Outcome Start(const Launch &launch) {
     }
     if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(202);
     if (!launch.env.empty()) environ = envp.data();
+    if (launch.sigchldIgnored) signal(SIGCHLD, SIG_IGN);
     execvp(argv[0], argv.data());
     _exit(203);
   }
@@ -188,6 +191,16 @@ TEST_P(RunhiddenExit, StatusAndSilence) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunhiddenExit, testing::ValuesIn(kExitCases),
                          [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+
+// With SIGCHLD ignored the kernel reaps the child at once and waitpid finds nothing to report.
+TEST(Runhidden, InheritedIgnoredSigchldStillGivesTheChildsStatus) {
+  Launch launch;
+  launch.sigchldIgnored = true;
+  launch.args = {"sh", "-c", "exit 3"};
+  EXPECT_EQ(Start(launch).code, 3);
+  launch.args = {"sh", "-c", "kill -TERM $$"};
+  EXPECT_EQ(Start(launch).code, 128 + SIGTERM);
+}
 
 TEST(Runhidden, ChildOutputGoesNowhere) {
   Launch launch;

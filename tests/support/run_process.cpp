@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,15 +14,20 @@ extern char** environ;
 
 namespace rv::test {
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv, const std::string& cwd) {
+namespace {
+
+ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& extraEnv, const std::string& cwd, bool captureErrors) {
   ProcessResult result;
   int pipeFd[2];
   if (pipe(pipeFd) != 0) return result;
+  // A memory file, not a second pipe: reading one pipe to its end cannot block on the other.
+  const int errFd = captureErrors ? memfd_create("stderr", MFD_CLOEXEC) : -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
@@ -58,7 +64,26 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   close(pipeFd[0]);
+  if (errFd >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = pread(errFd, buffer, sizeof buffer, at)) > 0) result.err.append(buffer, static_cast<size_t>(n)), at += n;
+    close(errFd);
+  }
   return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv, const std::string& cwd) {
+  return Run(program, args, extraEnv, cwd, false);
+}
+
+ProcessResult RunProcessCapturingErrors(const std::string& program, const std::vector<std::string>& args,
+                                        const std::vector<std::string>& extraEnv, const std::string& cwd) {
+  return Run(program, args, extraEnv, cwd, true);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -1,0 +1,45 @@
+#pragma once
+// What the decoders say while one file is read. FreeImage reports through its message
+// callback; LibRaw, inside FreeImage's RAW plugin, prints its data errors on standard
+// error, so that stream is sent to a memory file while a listener is alive.
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace rv {
+
+// Lines heard, by the way they came.
+struct HeardLines {
+  std::vector<std::string> freeImage;  // FreeImage's callback: its plugins, a preview's JPEG decoder
+  std::vector<std::string> stderrLines;  // printed by the libraries FreeImage runs (LibRaw, its libjpeg)
+};
+
+class DecoderListener {
+ public:
+  // Takes the process-wide listening lock: one file is listened to at a time.
+  DecoderListener();
+  // Gives standard error back and passes on the lines of it that were not the decoders'.
+  ~DecoderListener();
+  DecoderListener(const DecoderListener&) = delete;
+  DecoderListener& operator=(const DecoderListener&) = delete;
+
+  // The lines heard since the last call.
+  HeardLines Take();
+
+  // A decoding attempt that found the file damaged says so here; the first reason stays.
+  void NoteDamage(const std::string& reason);
+  const std::string& Damage() const { return damage_; }
+
+  // The listener of the file this thread is reading, or none.
+  static DecoderListener* Active();
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  int savedStderr_ = -1;
+  int capture_ = -1;
+  long long readUpTo_ = 0;
+  std::vector<std::string> passOn_;  // standard error lines that were no decoder's
+  std::string damage_;
+};
+
+}  // namespace rv

@@ -1,0 +1,59 @@
+#include "engine/heard_load.h"
+
+#include "engine/decoder_messages.h"
+#include "engine/failure_reason.h"
+#include "engine/load.h"
+#include "engine/raw_structure.h"
+
+namespace rv {
+namespace {
+constexpr const char* kCutShort = "the file is cut short";
+}
+
+Image DecodeRawHeard(const std::string& path, int flags) {
+  DecoderListener* listener = DecoderListener::Active();
+  Image image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  if (!listener) return image;
+  HeardLines heard = listener->Take();
+  const bool fromRawData = !(flags & RAW_PREVIEW);
+  if (!fromRawData && image && HeardCorruptJpeg(heard.freeImage)) return {};
+  // Standard error carries LibRaw's own reports on the RAW data, FreeImage's callback the preview's.
+  if (const auto damage = DamageReason(heard.stderrLines)) {
+    listener->NoteDamage(*damage);
+    return {};
+  }
+  // Some cut-short files decode without a word, mostly black: their layout gives them away.
+  if (image && fromRawData && TiffPointsPastEnd(path)) {
+    listener->NoteDamage(kCutShort);
+    return {};
+  }
+  return image;
+}
+
+FileOutcome LoadHeard(const std::string& path, const Settings& s, Image& image, std::string* loaded) {
+  if (const auto problem = ReadProblem(path)) return FileOutcome::Failed(FileStage::Read, *problem);
+  std::string damage;
+  {
+    DecoderListener listener;
+    image = LoadInputImage(path, s, loaded);
+    // What is left was said after the RAW decoder: by the JPEG decoder, for which the file is the JPEG.
+    const HeardLines late = listener.Take();
+    if (const auto reason = DamageReason(late.stderrLines)) listener.NoteDamage(*reason);
+    if (image)
+      if (const auto reason = DamageReason(late.freeImage)) listener.NoteDamage(*reason);
+    damage = listener.Damage();
+  }
+  const auto fail = [&](const std::string& reason) {
+    image = Image();
+    return FileOutcome::Failed(FileStage::Load, reason);
+  };
+  if (!damage.empty()) return fail(damage);
+  if (!image || image.Width() == 0 || image.Height() == 0) {
+    if (TiffPointsPastEnd(path)) return fail(kCutShort);
+    if (HasRawSignature(path)) return fail("the file is damaged (no picture could be read from it)");
+    return fail("not a RAW or JPEG file");
+  }
+  return {};
+}
+
+}  // namespace rv
