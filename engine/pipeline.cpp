@@ -1,12 +1,11 @@
 #include "engine/pipeline.h"
 
-#include "engine/console.h"
+#include "engine/finish_output.h"
 #include "engine/heard_load.h"
 #include "engine/metadata.h"
 #include "engine/metadata_copy.h"
 #include "engine/output.h"
 #include "engine/preview_copy.h"
-#include "engine/same_file.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
 #include "naming/filename_mask.h"
@@ -15,7 +14,7 @@ namespace rv {
 
 FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   // The camera's JPEG as it is stored, when no step would change it.
-  if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job)) return std::move(*copied);
+  if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job, claim)) return std::move(*copied);
   std::string loaded;
   auto failed = [&loaded](FileStage stage, std::string reason) {
     FileOutcome outcome = FileOutcome::Failed(stage, std::move(reason));
@@ -50,25 +49,11 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
 
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return failed(FileStage::Step, "a processing step gave no picture");
-  std::string note;
-  if (claim) {
-    const std::optional<std::string> path = claim(job.OutputFile, note);
-    if (!path) return failed(FileStage::Skipped, note);
-    job.OutputFile = *path;
-  }
-  if (WouldOverwriteInput(job.InputFile, job.OutputFile))
-    return failed(FileStage::Save, "the output would overwrite the input file");
-  if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
-                                                  [&job](const std::string& line) {
-                                                    if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
-                                                  });
-  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
-                           afterWrite))
-    return failed(FileStage::Save, "the output file could not be written");
-  FileOutcome done;
-  done.note = note;
-  done.width = image.Width(), done.height = image.Height();
+  const auto fif = static_cast<FREE_IMAGE_FORMAT>(job.OutputFif);
+  FileOutcome done = FinishOutput(s, job, claim, image.Width(), image.Height(),
+                                  [&](const std::string& path, const PostWriteStep& afterWrite) {
+                                    return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
+                                  });
   done.loaded = std::move(loaded);
   return done;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -91,6 +93,16 @@ bool SetOrientation(std::vector<uint8_t>& jpeg, int value) {
   }
 }
 
+// The same on a file, rewritten in place (the save's temporary file).
+void SetFileOrientation(const std::string& path, int value) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  if (jpeg.empty() || !SetOrientation(jpeg, value)) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
 }  // namespace
 
 bool AsksForPixelStep(const Settings& s) {
@@ -130,12 +142,12 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   }
   if (turned) tjFree(turned);
   // Partial blocks at an edge would be lost by the turn: keep the pixels, tell the viewer.
-  out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey};
+  out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey, orientation};
   if (!SetOrientation(out.bytes, orientation)) return std::nullopt;
   return out;
 }
 
-std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job) {
+std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   if (!s.PreviewCopy || s.RawLoadAs != kRawLoadAsAuto || job.OutputFif != FIF_JPEG || AsksForPixelStep(s))
     return std::nullopt;
   if (!IsRegularFile(job.InputFile)) return std::nullopt;
@@ -157,10 +169,17 @@ std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job
   job.ResultHeight = static_cast<int32_t>(upright->height);
   job.FrameNumber = 1;
   job.OutputFile = BuildOutputPath(s, job);
-  if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  FileOutcome outcome;
-  if (!SaveBytesAtomically(upright->bytes, job.OutputFile))
-    outcome = FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+  // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
+  const int orientation = upright->orientation;
+  const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
+    if (orientation != 1) SetFileOrientation(temporary, orientation);
+  };
+  FileOutcome outcome = FinishOutput(
+      s, job, claim, upright->width, upright->height,
+      [&](const std::string& path, const PostWriteStep& afterWrite) {
+        return SaveBytesAtomically(upright->bytes, path, afterWrite);
+      },
+      keepOrientation);
   outcome.loaded = "preview copied";
   return outcome;
 }

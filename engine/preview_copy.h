@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/finish_output.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "settings/settings.h"
@@ -18,6 +19,7 @@ struct UprightJpeg {
   std::vector<uint8_t> bytes;
   unsigned width = 0, height = 0;  // as a viewer shows it
   bool grey = false;
+  int orientation = 1;  // the Exif Orientation the copy must carry: 1 once turned
 };
 
 // A stored JPEG shown upright for an Exif orientation (1 to 8): turned losslessly
@@ -28,8 +30,8 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
 
 // With PreviewCopy set, RawLoadAs AUTO, JPEG output, no pixel step and an output depth the
 // preview already has: when AUTO takes the file's JPEG preview, writes it upright to
-// job.OutputFile (atomically) and returns the outcome. nullopt sends the file down
-// the normal pipeline.
-std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job);
+// job.OutputFile (claimed, with its metadata, atomically) and returns the outcome. nullopt
+// sends the file down the normal pipeline.
+std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job, const OutputClaim& claim = {});
 
 }  // namespace rv

@@ -181,6 +181,18 @@ TEST_F(BatchTest, ShardsConvertEveryFileExactlyOnce) {
     EXPECT_EQ(Run({"-i", "many", "-o", "out", std::string("--shard=") + bad}).exitCode, 2) << bad;
 }
 
+TEST_F(BatchTest, CopiedPreviewsKeepTheirNamesApartToo) {
+  rv::test::DngOptions withPreview;
+  withPreview.withPreview = true, withPreview.previewWidth = 160, withPreview.previewHeight = 128;
+  Dng("copies/x.dng", withPreview);
+  Dng("copies/x.nef", withPreview);
+  const auto r = Run({"-i", "copies", "-o", "out", "--preview-copy", "-d"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"x-1.jpg", "x.jpg"}));
+  const auto lines = SplitLines(r.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Loaded: preview copied"), 2) << r.out;
+}
+
 TEST_F(BatchTest, ExitCodesSayHowMuchWasConverted) {
   struct Case {
     std::vector<std::string> inputs;

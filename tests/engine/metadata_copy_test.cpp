@@ -95,7 +95,9 @@ class MetadataCopyTest : public ::testing::Test {
   std::string Convert(const std::string& input, int8_t metadata) {
     s_.Metadata = metadata;
     job_.InputFile = input;
-    return ConvertCurrentFile(s_, job_).Converted() ? job_.OutputFile : std::string();
+    const FileOutcome outcome = ConvertCurrentFile(s_, job_);
+    lastLoaded_ = outcome.loaded;
+    return outcome.Converted() ? job_.OutputFile : std::string();
   }
   test::Bytes ConvertToBytes(const std::string& input, int8_t metadata) {
     const std::string out = Convert(input, metadata);
@@ -115,12 +117,14 @@ class MetadataCopyTest : public ::testing::Test {
   Settings s_ = test::CommandLineSettings();
   ConversionJob job_;
   std::vector<std::string> lines_;
+  std::string lastLoaded_;
 };
 
 struct LoadCase {
   const char* name;
   int32_t loadAs;
   bool withPreview;
+  bool previewCopy = false;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -130,9 +134,11 @@ class ShotTagsSurvive : public MetadataCopyTest, public ::testing::WithParamInte
 TEST_P(ShotTagsSurvive, AndTheTagsOfTheStoredImageAreTheOutputs) {
   REQUIRE_EXIFTOOL();
   s_.RawLoadAs = GetParam().loadAs;
+  s_.PreviewCopy = GetParam().previewCopy;
   const test::DngOptions options = ShotDng(GetParam().withPreview);
   const std::string out = Convert(Dng(options), kMetadataAll);
   ASSERT_FALSE(out.empty());
+  if (GetParam().previewCopy) EXPECT_EQ(lastLoaded_, "preview copied");
   const test::ExifToolTags tags = test::ReadWithExiftool(out);
   const test::ImageInfo info = test::ReadImageInfo(out);
 
@@ -151,8 +157,14 @@ TEST_P(ShotTagsSurvive, AndTheTagsOfTheStoredImageAreTheOutputs) {
   EXPECT_EQ(tags.at("GPS:GPSLatitudeRef"), std::string(1, shot.latitudeRef));
   EXPECT_EQ(tags.at("GPS:GPSLongitudeRef"), std::string(1, shot.longitudeRef));
 
-  EXPECT_EQ(tags.at("IFD0:Orientation"), "1");  // the RAW says 6; the pixels are upright
-  EXPECT_LT(info.width, info.height);           // turned upright
+  if (GetParam().previewCopy) {
+    // 120 rows are no whole number of blocks, so the copy keeps the stored pixels and the RAW's 6.
+    EXPECT_EQ(tags.at("IFD0:Orientation"), "6");
+    EXPECT_GT(info.width, info.height);
+  } else {
+    EXPECT_EQ(tags.at("IFD0:Orientation"), "1");  // the RAW says 6; the pixels are upright
+    EXPECT_LT(info.width, info.height);           // turned upright
+  }
   EXPECT_EQ(tags.at("ExifIFD:ExifImageWidth"), std::to_string(info.width));
   EXPECT_EQ(tags.at("ExifIFD:ExifImageHeight"), std::to_string(info.height));
   EXPECT_EQ(tags.at("IFD0:Software"), ProgramTitle());
@@ -167,6 +179,7 @@ TEST_P(ShotTagsSurvive, AndTheTagsOfTheStoredImageAreTheOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShotTagsSurvive,
                          ::testing::Values(LoadCase{"AutoPreview", 0, true}, LoadCase{"AutoWithoutPreview", 0, false},
+                                           LoadCase{"AutoPreviewCopied", 0, true, true},
                                            LoadCase{"Display24", 3, true}, LoadCase{"HalfSize48", 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
