@@ -7,6 +7,7 @@ packages=(
   libfreeimage-dev libarchive-dev libpng-dev libjpeg-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
+  desktop-file-utils appstream
   rawtran-doc
 )
 missing=()
