@@ -114,7 +114,7 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
   }
   if (s.DoWatermark == 2) {
     if (s.WatermarkImage.empty()) return Stop(kPreparing, {"Msg", "Empty watermark image", ""});
-    if (!SizeAboveZero(s.WatermarkImage))
+    if (!SizeAboveZero(s.WatermarkImage) || !WatermarkPictureReadable(s.WatermarkImage))
       return Stop(kPreparing, {"Msg", "Invalid watermark image", s.WatermarkImage});
   }
   // Everything checked: the output format, then the folder joins the history.

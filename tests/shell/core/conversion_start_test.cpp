@@ -8,6 +8,7 @@
 
 #include "formats/format_tables.h"
 #include "formats/product.h"
+#include "support/bmp_fixture.h"
 #include "support/files.h"
 #include "text/language_table.h"
 
@@ -113,6 +114,11 @@ TEST_F(PrepareConversionTest, ResizeAndWatermarkValuesAreChecked) {
   const std::string missing = dir_ / "missing.png";
   const std::string empty = dir_ / "empty.png";
   test::WriteTextFile(empty, "");
+  const std::string junk = dir_ / "junk.png";
+  test::WriteTextFile(junk, "not a picture");
+  const std::string junkText = "Unable to load selected file as a watermark image: " + junk;
+  const std::string picture = dir_ / "logo.bmp";
+  test::WriteFileBytes(picture, test::BmpV5(4, 4));
   const auto loads = [](const Settings&) { return true; };
   const auto fails = [](const Settings&) { return false; };
   struct Case {
@@ -145,8 +151,11 @@ TEST_F(PrepareConversionTest, ResizeAndWatermarkValuesAreChecked) {
        "Preparing", "Invalid watermark image", missing},
       {"EmptyWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = empty; }, loads, "Preparing",
        "Invalid watermark image", empty},
-      // Any file larger than 0 bytes passes here.
-      {"AnyFileAsWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = raw_; }, loads, "", "",
+      // A file no loader reads as a picture stops the start too.
+      {"UnreadableWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = junk; }, loads,
+       "Preparing", "Invalid watermark image", junk, "Preparing...",
+       junkText.c_str()},
+      {"ReadableWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = picture; }, loads, "", "",
        ""},
   };
   const Settings start = s_;
