@@ -114,6 +114,29 @@ TEST_F(OverlayEndToEnd, WatermarkPicturesOnlyTheSecondLoaderReadsOrNoneReads) {
   EXPECT_EQ(test::SplitLines(r.out).back(), "Error: Invalid watermark image");
 }
 
+// Beyond the drawing layer's 32767 pixels on a side, frame and text are both drawn.
+TEST_F(OverlayEndToEnd, FrameAndTextOnAPictureWiderThanTheLayerLimit) {
+  test::DngOptions options;
+  options.width = 40000;
+  options.height = 100;
+  options.red = options.green = options.blue = 0.5;
+  ASSERT_TRUE(test::WriteDng(dir_ / "Wide.dng", options));
+  const auto r = test::RunProcess(RV_VELINXCMD,
+                                  {"-q", "-i", dir_ / "Wide.dng", "-o", dir_.path(), "--raw-load-as=24",
+                                   "--fr-solid-left=8", "--fr-solid-right=8", "--fr-solid-right-color=FF0000",
+                                   "--fr-solid-top=8", "--fr-solid-bottom=8", "--wm-text=Rawvelin",
+                                   "--wm-back-color=00FF00", "--wm-back-opacity=255", "--wm-text-padding=6"},
+                                  {"DISPLAY=", "WAYLAND_DISPLAY="}, dir_.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const Image image(FreeImage_Load(FIF_JPEG, (dir_ / "Wide.jpg").c_str(), 0));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image.Width(), 40000u);
+  EXPECT_TRUE(Near(At(image, 39996, 50), 255, 0, 0));  // the right band
+  // The text's green box sits bottom right, inside the bands' default offsets.
+  EXPECT_TRUE(Near(At(image, 39980, 80), 0, 255, 0));
+  EXPECT_FALSE(Near(At(image, 20000, 50), 0, 255, 0));
+}
+
 TEST_F(OverlayEndToEnd, AnUnknownFontStopsTheRun) {
   int code = 0;
   EXPECT_FALSE(Convert({"--wm-text=x", "--wm-font=NoSuchFont"}, &code));
