@@ -235,6 +235,7 @@ Image ReferenceFrame(const Image& src, const Settings& s) {
 
 struct SameAsFullCase {
   int l, r, t, b, opacity;
+  int w = 120, h = 90;
 };
 
 // Drawing and compositing band strips gives the pixels of the full-size layer.
@@ -242,24 +243,13 @@ TEST(Frame, StripsMatchFullSizeComposite) {
   const SameAsFullCase cases[] = {
       {10, 0, 20, 0, 255}, {7, 13, 5, 9, 255}, {7, 13, 5, 9, 128}, {50, 50, 50, 50, 37},
       {0, 30, 0, 3, 200},  {90, 90, 70, 70, 255}, {1, 1, 1, 1, 1},  {33, 0, 0, 45, 254},
+      // Bands longer than one tile join their tiles without a seam.
+      {30, 20, 25, 35, 255, 9000, 60}, {30, 20, 25, 35, 99, 9000, 60},
   };
   for (const auto& c : cases) {
     Settings s = FrameSettings(c.l, c.r, c.t, c.b);
     s.SolidOpacity = c.opacity;
-    Image src = drawtest::Pattern(120, 90);
-    const Image expected = ReferenceFrame(src, s);
-    const Image out = Framed(std::move(src), s);
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(drawtest::SameRgb(out, expected)) << c.l << " " << c.r << " " << c.t << " " << c.b << " " << c.opacity;
-  }
-}
-
-// A band longer than one tile joins its tiles without a seam.
-TEST(Frame, TiledBandsMatchFullSizeComposite) {
-  for (const auto& c : {SameAsFullCase{30, 20, 25, 35, 255}, SameAsFullCase{30, 20, 25, 35, 99}}) {
-    Settings s = FrameSettings(c.l, c.r, c.t, c.b);
-    s.SolidOpacity = c.opacity;
-    Image src = drawtest::Pattern(9000, 60);
+    Image src = drawtest::Pattern(c.w, c.h);
     const Image expected = ReferenceFrame(src, s);
     const Image out = Framed(std::move(src), s);
     ASSERT_TRUE(out);
