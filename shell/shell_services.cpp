@@ -1,6 +1,7 @@
 // Shell services of the main window.
 #include "shell/shell_services.h"
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -32,6 +33,8 @@ void OpenWithShell(const std::string& target) {
   if (Hooks().openWithShell) return Hooks().openWithShell(target);
   std::error_code ec;
   const bool isFile = target.find(':') == std::string::npos || std::filesystem::exists(target, ec);
+  // Without a browser or mail program the toolkit would put up its own error box.
+  wxLogNull quiet;
   if (isFile) wxLaunchDefaultApplication(wxString::FromUTF8(target));
   else wxLaunchDefaultBrowser(wxString::FromUTF8(target));
 }
