@@ -8,7 +8,10 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +189,59 @@ TEST_F(PreferencesWindowTest, SpinBoxTextIsClampedIntoBothControls) {
   EXPECT_EQ(settings_.OutFoldersNumber, 1);
   EXPECT_EQ(settings_.JpgQuality, 100);
   EXPECT_EQ(settings_.ImageBrightness, -100);
+}
+
+// Real wheel turns over the controls of a scrolled page: they scroll the page and leave the
+// values alone, unless the control has the keyboard focus.
+TEST_F(PreferencesWindowTest, WheelScrollsThePageUnlessTheControlHasTheFocus) {
+  settings_.DoWatermark = 1;
+  job_.PreferencesTab = 7;
+  PreferencesDialog& d = Open();
+  ASSERT_EQ(d.HeaderTitle(), "Watermark");
+  auto* page = dynamic_cast<wxScrolledWindow*>(Control<wxWindow>("watermark-text"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }));
+  wxUIActionSimulator mouse;
+  const auto turnOver = [&](wxWindow* control) {
+    mouse.MouseMove(control->GetScreenRect().GetLeftTop() + wxPoint(20, 10));
+    ASSERT_TRUE(PumpUntil([&] { return control->GetScreenRect().Contains(wxGetMousePosition()); }));
+    ASSERT_TRUE(test::TurnWheel(true));
+  };
+  // Control name, row field: a font list, a text field, a spin box, a slider, a list.
+  const std::pair<const char*, const char*> controls[] = {{"Font", "Font"},
+                                                          {"FontSize", "FontSize"},
+                                                          {"TextOpacity", "TextOpacity"},
+                                                          {"TextOpacity.slider", "TextOpacity"},
+                                                          {"FontStyle", "FontStyle"}};
+  for (const auto& [name, field] : controls) {
+    SCOPED_TRACE(name);
+    wxWindow* control = Control<wxWindow>(name);
+    // The control near the top of the view, with room to scroll on.
+    page->Scroll(0, 0);
+    const int start = std::max(0, page->CalcUnscrolledPosition(control->GetPosition()).y - 40) / 10;
+    page->Scroll(0, start);
+    PumpPending();
+    const int before = d.Row(field)->Value();
+    const std::string key = d.Row(field)->Key();
+    d.PageList()->SetFocus();
+    turnOver(control);
+    EXPECT_TRUE(PumpUntil([&] { return page->GetViewStart().y > start; })) << "the page did not scroll";
+    EXPECT_EQ(d.Row(field)->Value(), before);
+    EXPECT_EQ(d.Row(field)->Key(), key);
+  }
+  // With the focus the turn is the control's own.
+  for (const char* name : {"TextOpacity", "FontStyle"}) {
+    SCOPED_TRACE(name);
+    wxWindow* control = Control<wxWindow>(name);
+    page->Scroll(0, 0);
+    page->Scroll(0, std::max(0, page->CalcUnscrolledPosition(control->GetPosition()).y - 40) / 10);
+    PumpPending();
+    const int before = d.Row(name)->Value();
+    control->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
+    turnOver(control);
+    EXPECT_TRUE(PumpUntil([&] { return d.Row(name)->Value() != before; })) << "the control ignored the wheel";
+  }
 }
 
 TEST_F(PreferencesWindowTest, BrightnessSliderIsOffsetByHundred) {
