@@ -21,6 +21,7 @@
 #include "formats/format_tables.h"
 #include "settings/config_file.h"
 #include "shell/preferences/core/page_layout.h"
+#include "shell/preferences/core/preferences_values.h"
 #include "shell/preferences/preferences_window.h"
 #include "shell/window/window_support.h"
 #include "text/language_table.h"
@@ -242,6 +243,27 @@ TEST_F(PreferencesWindowTest, WheelScrollsThePageUnlessTheControlHasTheFocus) {
     turnOver(control);
     EXPECT_TRUE(PumpUntil([&] { return d.Row(name)->Value() != before; })) << "the control ignored the wheel";
   }
+}
+
+// The custom timestamp in one "yyyy/mm/dd hh:mm" field; a text that is no stamp keeps it.
+TEST_F(PreferencesWindowTest, CustomTimestampIsOneYearMonthDayHourMinuteField) {
+  settings_.FileTimestamp = 2;
+  settings_.CustomTimestamp = 1700000123;
+  Open();
+  auto* field = Control<wxTextCtrl>("CustomTimestamp");
+  EXPECT_EQ(field->GetValue(), "2023/11/14 22:15");
+  field->ChangeValue("2026/12/21 11:48");
+  dialog_->ApplyPreferences();
+  EXPECT_EQ(settings_.CustomTimestamp, SecondsFromStamp({2026, 12, 21, 11, 48, 0}));
+  dialog_->Destroy();
+  PumpPending();
+
+  Open();
+  field = Control<wxTextCtrl>("CustomTimestamp");
+  EXPECT_EQ(field->GetValue(), "2026/12/21 11:48");
+  field->ChangeValue("2026/12/");
+  dialog_->ApplyPreferences();
+  EXPECT_EQ(settings_.CustomTimestamp, SecondsFromStamp({2026, 12, 21, 11, 48, 0}));
 }
 
 TEST_F(PreferencesWindowTest, BrightnessSliderIsOffsetByHundred) {
