@@ -19,6 +19,7 @@
 #include "shell/core/shell_targets.h"
 #include "shell/core/theme.h"
 #include "shell/dialogs.h"
+#include "shell/gtk_calls.h"
 #include "shell/picture_source.h"
 #include "shell/progress_window.h"
 #include "shell/shell_services.h"
@@ -201,6 +202,7 @@ void MainWindow::BuildMenus() {
     auto* item = new wxMenuItem(menu, CommandId(row.command), Wx(MenuItemText(row)));
     item->SetBitmap(MenuBitmap(row.picture));
     menu->Append(item);
+    AlwaysShowMenuPicture(item->GetMenuItem());
   }
   wxMenuBar* old = GetMenuBar();
   SetMenuBar(bar);
