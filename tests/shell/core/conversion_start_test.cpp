@@ -76,7 +76,7 @@ TEST_F(PrepareConversionTest, AFolderWithoutTrailingSlashIsAcceptedAndStoredWith
   const ConversionStart r = Run(raw_, s_.RecentOutFolders);
   EXPECT_TRUE(r.go);
   EXPECT_EQ(job_.OutputFolder, dir_.path());
-  EXPECT_EQ(s_.RecentOutFolders, dir_.path() + "\t" + dir_.path().substr(0, dir_.path().size() - 1));
+  EXPECT_EQ(s_.RecentOutFolders, dir_.path());  // one folder, one entry
 }
 
 TEST_F(PrepareConversionTest, ChecksInTheirOrder) {
