@@ -4,6 +4,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 #include "shell/preferences/core/field_access.h"
 #include "shell/preferences/core/list_items.h"
 #include "shell/preferences/core/preferences_values.h"
@@ -52,6 +54,11 @@ class NumberRow : public BoundRow {
     for (const std::string& key : def.items) units.Add(PrefText(key));
     unit_ = Add(new wxChoice(parent, wxID_ANY, wxPoint(340, y), wxSize(70, 21), units), "unit");
     unit_->SetSelection(0);
+    // Wide enough for its longest text ("percent"), still ending where the other rows end;
+    // the number field gives up the room.
+    const int unitWidth = std::max(70, unit_->GetBestSize().x);
+    unit_->SetSize(410 - unitWidth, y, unitWidth, 21);
+    text_->SetSize(kControlX, y, 410 - unitWidth - 10 - kControlX, 20);
   }
   void Fill(Settings& s) override {
     SetValue(FieldInt(s, *field));

@@ -266,6 +266,45 @@ TEST_F(PreferencesWindowTest, CustomTimestampIsOneYearMonthDayHourMinuteField) {
   EXPECT_EQ(settings_.CustomTimestamp, SecondsFromStamp({2026, 12, 21, 11, 48, 0}));
 }
 
+// Letters leave the numeric box empty; once the focus moves on it shows the clamped number.
+TEST_F(PreferencesWindowTest, ABoxLeftWithBadTextShowsItsClampedNumber) {
+  Open();
+  auto* spin = Control<wxSpinCtrl>("OutFoldersNumber");
+  for (const char* text : {"abc", "", "-", "75"}) {
+    SCOPED_TRACE(text);
+    Type(spin, text);
+    const int value = dialog_->Row("OutFoldersNumber")->Value();
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, spin->GetId());
+    lost.SetEventObject(spin);
+    spin->ProcessWindowEvent(lost);
+    PumpPending();
+    EXPECT_EQ(spin->GetTextValue(), wxString::Format("%d", value));
+    EXPECT_EQ(spin->GetValue(), value);
+    EXPECT_EQ(Control<wxSlider>("OutFoldersNumber.slider")->GetValue(), value);
+  }
+}
+
+// Every unit list is wide enough for its longest item, and its row still ends where the others do.
+TEST_F(PreferencesWindowTest, UnitListsShowTheirLongestText) {
+  Open();
+  int lists = 0;
+  for (const char* name : {"ImageWidth.unit", "ImageHeight.unit", "FontSize.unit", "TextXOffset.unit"}) {
+    auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName(name, dialog_));
+    if (!list) continue;
+    SCOPED_TRACE(name);
+    ++lists;
+    int widest = 0;
+    for (unsigned i = 0; i < list->GetCount(); ++i) widest = std::max(widest, list->GetTextExtent(list->GetString(i)).x);
+    // The text, and the drop-down arrow beside it.
+    EXPECT_GE(list->GetSize().x, widest + 24) << list->GetSize().x << " for " << widest;
+    EXPECT_EQ(list->GetRect().GetRight() + 1, 410);
+    const wxWindow* field = wxWindow::FindWindowByName(wxString(name).BeforeLast('.'), dialog_);
+    ASSERT_NE(field, nullptr);
+    EXPECT_LE(field->GetRect().GetRight(), list->GetRect().GetLeft() - 5);
+  }
+  EXPECT_GT(lists, 0);
+}
+
 TEST_F(PreferencesWindowTest, BrightnessSliderIsOffsetByHundred) {
   settings_.ImageBrightness = -30;
   Open();
