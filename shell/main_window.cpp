@@ -138,6 +138,9 @@ MainWindow::MainWindow()
   CreateStatusBar(1);
   const int widths[1] = {-1};
   GetStatusBar()->SetStatusWidths(1, widths);
+  // The tools and menu items carry no help text of their own: the frame would write that
+  // empty text over the status while the pointer rests on them.
+  SetStatusBarPane(-1);
   SetStatusText(wxString());
   MeasureBars();
   // MainPanel and its controls; the layout fields first.
