@@ -8,5 +8,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
   if (auto code = rv::RunCommandLine(argv[0], params)) return *code;
-  return rv::RunGraphical();
+  // A lone file name is what the desktop's "Open with" hands over: the window starts with it.
+  const bool file = params.size() == 1 && !params[0].empty() && params[0][0] != '-';
+  return rv::RunGraphical(file ? params[0] : std::string());
 }
