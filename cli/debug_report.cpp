@@ -126,6 +126,12 @@ void ReportNaming(const Settings& s, const Reporter& say) {
   say("Keep Subfolders", Num(s.KeepSubfolders));
 }
 
+// The settings beyond the classic groups, one line each in table order.
+void ReportExtensions(const Settings& s, const Reporter& say) {
+  for (const auto& row : SettingsTable())
+    if (std::string_view(row.group) == "Extensions") say(row.ReportLabel(), RowValue(s, row));
+}
+
 }  // namespace
 
 WatermarkFontLease::~WatermarkFontLease() {
@@ -152,6 +158,7 @@ std::string CheckProcessing(const Settings& s, const ReportSink& debug, Watermar
   ReportFrame(s, say);
   if (auto error = CheckWatermark(s, say, font); !error.empty()) return error;
   ReportNaming(s, say);
+  ReportExtensions(s, say);
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/batch_driver.h"
 #include "cli/graphical.h"
 #include "cli/options.h"
 #include "cli/settings_check.h"
@@ -118,7 +119,7 @@ std::optional<int> RunCommandLine(const std::string& programPath, const std::vec
 
   SetConsoleTitle(ProgramTitle());
   if (!flags.quiet) PrintBanner();
-  const int code = RunSettingsCheck(flags.quiet);
+  const int code = IsBatchRun(flags, gSettings) ? RunBatch(flags) : RunSettingsCheck(flags.quiet);
   if (flags.pause) {
     PrintLine("Press any key to exit.");
     WaitForKey();

@@ -1,12 +1,18 @@
 // velinxcmd: a command-line converter that opens its window when started without an input file.
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/driver.h"
 #include "cli/graphical.h"
+#include "engine/batch/worker_process.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> params(argv + 1, argv + argc);
+  // A batch starts this program as its worker processes.
+  if (params.size() == 1 && params[0].starts_with(rv::kWorkerParameter))
+    return rv::RunBatchWorker(std::atoi(params[0].c_str() + std::strlen(rv::kWorkerParameter)));
   if (auto code = rv::RunCommandLine(argv[0], params)) return *code;
   // A lone file name is what the desktop's "Open with" hands over: the window starts with it.
   const bool file = params.size() == 1 && !params[0].empty() && params[0][0] != '-';

@@ -12,7 +12,7 @@ namespace {
 
 // The options that set no Settings field. The field options are the .option column of the
 // settings table (settings_fields.h) and are not repeated here.
-enum class JobAction : uint8_t { Input, Output, Conversion, Profile, Debug, Quiet, Pause };
+enum class JobAction : uint8_t { Input, Output, Conversion, Profile, Debug, Quiet, Pause, InputList, Shard, Report };
 
 struct JobOption {
   const char* shortName;  // nullptr when the option has only the long form
@@ -28,6 +28,9 @@ constexpr JobOption kJobOptions[] = {
     {"-D", "--DEBUG", JobAction::Debug},
     {"-Q", "--QUIET", JobAction::Quiet},
     {"-P", "--PAUSE", JobAction::Pause},
+    {nullptr, "--INPUT-LIST", JobAction::InputList},
+    {nullptr, "--SHARD", JobAction::Shard},
+    {nullptr, "--REPORT", JobAction::Report},
 };
 
 // Keys a profile accepts in place of a field option.
@@ -147,6 +150,7 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
           if (option->action == JobAction::Input) {
             job.InputFolder = value;
             job.CommandLineRun = 1;
+            flags.inputs.push_back(value);
           } else if (option->action == JobAction::Output) {
             job.OutputFolder = value;
           } else {
@@ -158,6 +162,22 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
           const std::string value = OptionValue(params[i]);
           if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
           if (!LoadProfile(value, s)) return kErrorProfile;
+          break;
+        }
+        case JobAction::InputList:
+        case JobAction::Shard:
+        case JobAction::Report: {
+          // Long forms only, with "=": "--input-list=-" reads standard input.
+          const std::string value = OptionValue(params[i]);
+          if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
+          if (option->action == JobAction::InputList) {
+            flags.inputLists.push_back(value);
+            job.CommandLineRun = 1;
+          } else if (option->action == JobAction::Shard) {
+            flags.shard = value;
+          } else {
+            flags.report = value;
+          }
           break;
         }
         case JobAction::Debug: job.LogMode = "DEBUG"; break;

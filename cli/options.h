@@ -11,10 +11,14 @@
 
 namespace rv {
 
-// The two run flags of the command-line driver.
+// The run flags of the command-line driver, and what a batch is given beyond one -i.
 struct RunFlags {
   bool quiet = false;
   bool pause = false;
+  std::vector<std::string> inputs;      // every -i, in order
+  std::vector<std::string> inputLists;  // every --input-list ("-" is standard input)
+  std::string shard;                    // --shard=K/N as given
+  std::string report;                   // --report=FILE
 };
 
 inline constexpr const char* kErrorParameterCount = "Incorrect number of parameters";

@@ -70,6 +70,12 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
 
   if (job.OutputFolder.empty()) job.OutputFolder = job.InputFile.substr(0, job.InputFile.rfind('/') + 1);
   check.Debug("Output: " + job.OutputFolder);
+  return SettleOutputFolder(job);
+}
+
+}  // namespace
+
+std::string SettleOutputFolder(ConversionJob& job) {
   if (job.OutputFolder.starts_with("..")) return "Error: Incorrect output folder";
   // Relative folders mean the current folder: the program's own folder is a system folder here.
   if (!job.OutputFolder.starts_with("/")) {
@@ -80,6 +86,8 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
   if (!IsFolder(job.OutputFolder)) return "Error: Invalid output folder";
   return {};
 }
+
+namespace {
 
 std::string CheckOutputFormat(const Settings& s, ConversionJob& job, const Check& check) {
   if (job.InputType.empty()) job.InputType = PrimaryInputExtensions().front();
@@ -136,15 +144,19 @@ int RunSettingsCheck(bool quiet) {
   Settings& s = gSettings;
   ConversionJob& job = gJob;
   const Check check{quiet, job.LogMode == "DEBUG"};
-  const auto debug = [&](const std::string& line) { check.Debug(line); };
   check.Status("General", "Preparing");
 
   if (auto error = SettleFiles(job, check); !error.empty()) return Check::Fail(error);
-  if (auto error = CheckOutputFormat(s, job, check); !error.empty()) return Check::Fail(error);
   // The watermark font, when one is asked for, stays loaded for the whole conversion.
   WatermarkFontLease font;
-  if (auto error = CheckProcessing(s, debug, font); !error.empty()) return Check::Fail(error);
+  if (auto error = CheckConversionSettings(s, job, check.debug, font); !error.empty()) return Check::Fail(error);
   return ConvertQueued(s, job, check);
+}
+
+std::string CheckConversionSettings(const Settings& s, ConversionJob& job, bool debug, WatermarkFontLease& font) {
+  const Check check{true, debug};
+  if (auto error = CheckOutputFormat(s, job, check); !error.empty()) return error;
+  return CheckProcessing(s, [&](const std::string& line) { check.Debug(line); }, font);
 }
 
 }  // namespace rv

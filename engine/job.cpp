@@ -102,6 +102,8 @@ bool IsInputExtension(const std::string& ext) {
 
 }  // namespace
 
+bool HasInputExtension(const std::string& path) { return IsInputExtension(LowerExtension(path)); }
+
 bool AddInputFile(const std::string& path) {
   if (IsEmptyFile(path) || !IsInputExtension(LowerExtension(path))) return false;
   gInputFiles.clear();

@@ -68,6 +68,9 @@ void ResetConversionJob();
 // extension (text after the last dot of the file-name part, ASCII lower-cased) that is not
 // in InputExtensions(); a missing path or a folder passes the size test.
 bool AddInputFile(const std::string& path);
+// True when the text after the last dot of the file-name part (ASCII lower-cased) is in
+// InputExtensions(): what a folder contributes to a batch.
+bool HasInputExtension(const std::string& path);
 // Called by AddInputFile with the queued path unless gJob.CommandLineRun is set; the window
 // sets it to show the file (ShowInputFile). Empty by default.
 std::function<void(const std::string&)>& InputFileShownHook();

@@ -1,7 +1,9 @@
 #include "engine/pipeline.h"
 
 #include "engine/load.h"
+#include "engine/console.h"
 #include "engine/metadata.h"
+#include "engine/metadata_copy.h"
 #include "engine/output.h"
 #include "engine/save.h"
 #include "engine/steps/steps.h"
@@ -9,9 +11,10 @@
 
 namespace rv {
 
-bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
+FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   Image image = LoadInputImage(job.InputFile, s);
-  if (!image || image.Width() == 0 || image.Height() == 0) return false;
+  if (!image || image.Width() == 0 || image.Height() == 0)
+    return FileOutcome::Failed(FileStage::Load, "not a RAW or JPEG file");
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -30,12 +33,28 @@ bool ConvertCurrentFile(const Settings& s, ConversionJob& job) {
   image = WatermarkStep(std::move(image), w, h, s, job);
   image = ConvertOutputBpp(std::move(image), job);
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
+  DropMetadataForNone(image.get(), s);
 
   job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return false;
+  if (!image) return FileOutcome::Failed(FileStage::Step, "a processing step gave no picture");
+  std::string note;
+  if (claim) {
+    const std::optional<std::string> path = claim(job.OutputFile, note);
+    if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
+    job.OutputFile = *path;
+  }
   if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  return SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile,
-                             job.SaveFlags);
+  const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
+                                                  [&job](const std::string& line) {
+                                                    if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
+                                                  });
+  if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
+                           afterWrite))
+    return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+  FileOutcome done;
+  done.note = note;
+  done.width = image.Width(), done.height = image.Height();
+  return done;
 }
 
 }  // namespace rv

@@ -31,7 +31,8 @@ std::string TempPattern(const std::string& path) {
 
 }  // namespace
 
-bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags) {
+bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
+                         const PostWriteStep& afterWrite) {
   if (!image || path.empty() || path.back() == '/') return false;
   std::string temp = TempPattern(path);
   const int fd = mkstemp(temp.data());
@@ -39,7 +40,10 @@ bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::stri
   fchmod(fd, 0666 & ~CurrentUmask());  // mkstemp creates 0600; give the usual mode
   close(fd);
   // fif is explicit, so the temporary name's extension plays no part.
-  if (FreeImage_Save(fif, image, temp.c_str(), flags) && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (FreeImage_Save(fif, image, temp.c_str(), flags)) {
+    if (afterWrite) afterWrite(temp);
+    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  }
   unlink(temp.c_str());
   return false;
 }

@@ -2,14 +2,20 @@
 // Writing the output file without ever leaving a half-written one.
 #include <FreeImage.h>
 
+#include <functional>
 #include <string>
 
 namespace rv {
 
-// Saves to a temporary file in the output's folder and renames it over path
-// only when FreeImage_Save succeeded. On failure the temporary file is removed
+// Work on the written temporary file before it is renamed into place (the metadata
+// writer). It never fails the save; a step that cannot do its work leaves the file as it is.
+using PostWriteStep = std::function<void(const std::string& temporaryPath)>;
+
+// Saves to a temporary file in the output's folder, runs afterWrite on it, and renames it
+// over path only when FreeImage_Save succeeded. On failure the temporary file is removed
 // and an existing file at path is left as it was.
-bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags);
+bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
+                         const PostWriteStep& afterWrite = {});
 
 // Creates the missing folders between an existing outputFolder and the folder
 // of outputFile (a kept sub-folder). Does nothing when outputFolder is missing

@@ -59,13 +59,17 @@ constexpr Keyword kPosition[] = {
     {"BOTTOMLEFT", 6}, {"BOTTOMCENTER", 7}, {"BOTTOMRIGHT", 8}};
 constexpr Keyword kSize[] = {{"FIXED", 0}};
 constexpr Keyword kFileTimestamp[] = {{"CURRENT", 0}, {"ORIGINAL", 1}, {"CUSTOM", 2}};
+constexpr Keyword kMetadata[] = {{"ALL", 0}, {"BASIC", 1}, {"NONE", 2}};
+constexpr Keyword kRawBrightness[] = {{"AUTO", 0}, {"FIXED", 1}};
+constexpr Keyword kIfExists[] = {{"OVERWRITE", 0}, {"SKIP", 1}, {"RENAME", 2}};
 
 // Indexed by family number.
 constexpr std::array<std::span<const Keyword>, kFamilyCount> kFamilies = {{
     kDdsLoadAs, kRawLoadAs, kFrameLoading, kToneMapping, kCompression, kBmpColorTable,
     kColorMode, kJpgChroma, kJpgSaveAs, kRotationType, kSizeUnit, kResizeType,
     kResizeAlgorithm, kDitherAlgorithm, kDoFrame, kDoWatermark, kFontStyle, kFontEffect,
-    kTextAlignment, kBoundary, kPosition, kSize, kFileTimestamp,
+    kTextAlignment, kBoundary, kPosition, kSize, kFileTimestamp, kMetadata, kRawBrightness,
+    kIfExists,
 }};
 
 struct FormatName {

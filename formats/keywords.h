@@ -32,8 +32,11 @@ enum Family : int {
   kFamPosition = 20,         // TextPosition, ImagePosition
   kFamSize = 21,             // TextSize, ImageSize
   kFamFileTimestamp = 22,    // FileTimestamp
+  kFamMetadata = 23,         // Metadata
+  kFamRawBrightness = 24,    // RawBrightness
+  kFamIfExists = 25,         // IfExists
 };
-inline constexpr int kFamilyCount = 23;
+inline constexpr int kFamilyCount = 26;
 // For settings that have no keyword family.
 inline constexpr int kNoFamily = -1;
 

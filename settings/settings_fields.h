@@ -170,4 +170,11 @@
   F(CsvDelimiter, TXT, "File", "CsvDelimiter", ",", .persist = Persist::ReadOnly) \
   F(RecentOutFolders, TXT, "File", "Recent Out Folders", "") \
   F(RecentFiles, TXT, "File", "Recent Files", "") \
-  F(CleanRecentFiles, I8, "Privacy", "Clean Recent Files", "0")
+  F(CleanRecentFiles, I8, "Privacy", "Clean Recent Files", "0") \
+  F(Metadata, I8, "Extensions", "Metadata", "0", .option = "--METADATA", .family = 23) \
+  F(RawBrightness, I8, "Extensions", "RAW Brightness", "0", .option = "--RAW-BRIGHTNESS", .family = 24) \
+  F(PreviewMinSize, I32, "Extensions", "Preview Minimum Size", "1024", .option = "--PREVIEW-MIN-SIZE") \
+  F(PreviewCopy, I8, "Extensions", "Preview Copy", "0", .option = "--PREVIEW-COPY", .kind = OptKind::Flag, .value = 1) \
+  F(Recursive, I8, "Extensions", "Recursive", "0", .option = "--RECURSIVE", .kind = OptKind::Flag, .value = 1) \
+  F(Jobs, I32, "Extensions", "Jobs", "0", .option = "--JOBS") \
+  F(IfExists, I8, "Extensions", "If Exists", "0", .option = "--IF-EXISTS", .family = 25)

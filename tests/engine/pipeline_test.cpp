@@ -9,6 +9,7 @@
 
 #include "engine/output.h"
 #include "formats/format_tables.h"
+#include "support/conversion.h"
 #include "support/dng_writer.h"
 #include "support/exif_probe.h"
 #include "support/files.h"
@@ -28,15 +29,11 @@ std::vector<std::string> Names(const std::string& folder) {
 class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(out_);
-    job_.OutputFolder = out_;
-    FillOutputFormatTable();
-    PrepareOutputFormat("jpg", s_, job_);
-    job_.OutputExtension = "jpg";
+    test::PrepareJpegJob(s_, job_, out_);
   }
   bool Convert(const std::string& input) {
     job_.InputFile = input;
-    return ConvertCurrentFile(s_, job_);
+    return ConvertCurrentFile(s_, job_).Converted();
   }
   std::string Dng(const test::DngOptions& options, const std::string& name = "fixture.dng") {
     EXPECT_TRUE(test::WriteDng(dir_ / name, options));
@@ -95,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndToEndCase{"AutoPreview", 0, true, 0, 160, 120, 24, -1},
         EndToEndCase{"AutoPreviewOrientation6", 0, true, 6, 120, 160, 24, 1},
         EndToEndCase{"AutoPreviewOrientation8", 0, true, 8, 120, 160, 24, 1},
-        EndToEndCase{"AutoWithoutPreview", 0, false, 6, 48, 64, 24, -1},
+        EndToEndCase{"AutoWithoutPreview", 0, false, 6, 48, 64, 24, 1},  // the RAW's own tag, made 1
         EndToEndCase{"Display24Orientation6", 3, true, 6, 48, 64, 24, 1},
         EndToEndCase{"HalfSizeOrientation8", 4, true, 8, 24, 32, 48, 1},
         EndToEndCase{"Full48Orientation6", 5, true, 6, 48, 64, 48, 1}),

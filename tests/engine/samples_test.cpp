@@ -9,6 +9,7 @@
 #include "engine/output.h"
 #include "engine/pipeline.h"
 #include "formats/format_tables.h"
+#include "support/conversion.h"
 #include "support/exif_probe.h"
 #include "support/files.h"
 
@@ -36,14 +37,10 @@ std::pair<unsigned, unsigned> ConvertSample(const std::string& source, int32_t r
   test::ScratchDir dir;
   const std::string input = dir / std::filesystem::path(source).filename().string();
   std::filesystem::copy_file(source, input);
-  std::filesystem::create_directory(dir / "out");
   Settings s = test::CommandLineSettings();
   s.RawLoadAs = rawLoadAs;
   ConversionJob job;
-  job.OutputFolder = dir / "out/";
-  FillOutputFormatTable();
-  PrepareOutputFormat("jpg", s, job);
-  job.OutputExtension = "jpg";
+  test::PrepareJpegJob(s, job, dir / "out/");
   job.InputFile = input;
   if (!ConvertCurrentFile(s, job)) return {0, 0};
   const test::ImageInfo info = test::ReadImageInfo(job.OutputFile);
@@ -53,9 +50,7 @@ std::pair<unsigned, unsigned> ConvertSample(const std::string& source, int32_t r
   return {info.width, info.height};
 }
 
-std::string SourceOf(const SampleCase& c) {
-  return c.path[0] == '/' ? c.path : std::string(RV_SAMPLES_DIR) + "/" + c.path;
-}
+std::string SourceOf(const SampleCase& c) { return test::SamplePath(RV_SAMPLES_DIR, c.path); }
 
 TEST_P(RealSample, ConvertsWithCommandLineSettings) {
   const SampleCase& c = GetParam();
@@ -80,12 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"nikon_d1.nef", 160, 120, 1006, 662, "bitmap preview"},
         SampleCase{"sony_slta55_truncated.arw", 1616, 1080, 2464, 1640, "truncated, intact JPEG preview"},
         SampleCase{"/usr/share/doc/rawtran/IMG_5952.CR2", 1728, 1152, 1761, 1174, "JPEG preview, Orientation 1"}),
-    [](const auto& info) {
-      std::string name = std::filesystem::path(info.param.path).stem().string();
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& info) { return test::SampleTestName(info.param.path); });
 
 }  // namespace
 }  // namespace rv

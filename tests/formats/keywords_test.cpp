@@ -53,9 +53,9 @@ TEST(Keywords, KeywordToCodeCases) {
 }
 
 TEST(Keywords, FamilySizes) {
-  // Keyword count per family 0..22.
+  // Keyword count per family.
   const size_t sizes[kFamilyCount] = {3, 6, 5, 5, 17, 2, 3, 4, 4, 2, 2, 2,
-                                      6, 7, 2, 3, 4, 3, 3, 2, 9, 1, 3};
+                                      6, 7, 2, 3, 4, 3, 3, 2, 9, 1, 3, 3, 2, 3};
   for (int f = 0; f < kFamilyCount; ++f) EXPECT_EQ(FamilyKeywords(f).size(), sizes[f]) << f;
   EXPECT_TRUE(FamilyKeywords(-1).empty());
   EXPECT_TRUE(FamilyKeywords(kFamilyCount).empty());
@@ -93,7 +93,7 @@ TEST(Keywords, CodeToKeywordUnknown) {
   EXPECT_EQ(CodeToKeyword(kFamDdsLoadAs, -1), "");
   EXPECT_EQ(CodeToKeyword(kFamSize, 1), "");
   EXPECT_EQ(CodeToKeyword(-1, 0), "");
-  EXPECT_EQ(CodeToKeyword(23, 0), "");
+  EXPECT_EQ(CodeToKeyword(kFamilyCount, 0), "");
   EXPECT_EQ(CodeToKeyword(kFamCompression, 9), "");
 }
 

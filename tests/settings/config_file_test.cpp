@@ -180,6 +180,15 @@ const char kDefaultConfig[] =
     "; \r\n"
     "[Privacy]\r\n"
     "Clean Recent Files = 0\r\n"
+    "; \r\n"
+    "[Extensions]\r\n"
+    "Metadata = 0\r\n"
+    "RAW Brightness = 0\r\n"
+    "Preview Minimum Size = 1024\r\n"
+    "Preview Copy = 0\r\n"
+    "Recursive = 0\r\n"
+    "Jobs = 0\r\n"
+    "If Exists = 0\r\n"
     "; \r\n";
 
 TEST_F(ConfigFileTest, DefaultFileBytes) {
@@ -412,8 +421,8 @@ TEST_F(ConfigFileTest, RoundTripOfEveryStoredField) {
     }
   }
   ASSERT_LT(smallOrdinal, 128);
-  // The stored keys, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1.
-  EXPECT_EQ(roundTripped, 99);
+  // The stored keys, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1, and 7 extensions.
+  EXPECT_EQ(roundTripped, 106);
 }
 
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {

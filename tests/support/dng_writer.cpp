@@ -26,6 +26,11 @@ void CameraTags(TiffIfd& ifd, const DngOptions& o) {
   ifd.Ascii(0x010F, o.make);
   ifd.Ascii(0x0110, o.model);
   if (o.orientation) ifd.Short(0x0112, {static_cast<uint16_t>(o.orientation)});
+  if (!o.artist.empty()) ifd.Ascii(0x013B, o.artist);
+  if (o.withShotTags) {  // pointers patched once the IFDs have their place (AppendShotTags)
+    ifd.Long(0x8769, {0});
+    ifd.Long(0x8825, {0});
+  }
   ifd.Byte(0xC612, {1, 4, 0, 0});  // DNGVersion
   ifd.Byte(0xC613, {1, 1, 0, 0});  // DNGBackwardVersion
   ifd.Ascii(0xC614, o.make + " " + o.model);
@@ -75,6 +80,41 @@ void Append(Bytes& out, const Bytes& data) {
   if (out.size() % 2) out.push_back(0);
 }
 
+// Sets the value of a LONG entry of the IFD written at ifdAt.
+void PatchLong(Bytes& out, uint32_t ifdAt, uint16_t tag, uint32_t value) {
+  const unsigned count = out[ifdAt] | out[ifdAt + 1] << 8;
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t entry = ifdAt + 2 + 12 * i;
+    if ((out[entry] | out[entry + 1] << 8) != tag) continue;
+    for (int b = 0; b < 4; ++b) out[entry + 8 + b] = static_cast<uint8_t>(value >> (8 * b));
+  }
+}
+
+// The Exif and GPS IFDs at the end of the file, linked from IFD0 (at offset 8).
+void AppendShotTags(Bytes& out, const ShotTags& t) {
+  TiffIfd exif, gps;
+  exif.Rational(0x829A, {{static_cast<int32_t>(t.exposureNum), static_cast<int32_t>(t.exposureDen)}}, false);
+  exif.Rational(0x829D, {{static_cast<int32_t>(t.fNumberNum), static_cast<int32_t>(t.fNumberDen)}}, false);
+  exif.Short(0x8827, {t.iso});
+  exif.Ascii(0x9003, t.dateTimeOriginal);
+  exif.Rational(0x920A, {{static_cast<int32_t>(t.focalLength), 1}}, false);
+  exif.Ascii(0xA434, t.lensModel);
+  gps.Byte(0x0000, {2, 3, 0, 0});  // GPSVersionID
+  gps.Ascii(0x0001, std::string(1, t.latitudeRef));
+  gps.Rational(0x0002, {{static_cast<int32_t>(t.latitude[0]), 1}, {static_cast<int32_t>(t.latitude[1]), 1},
+                        {static_cast<int32_t>(t.latitude[2]), 1}}, false);
+  gps.Ascii(0x0003, std::string(1, t.longitudeRef));
+  gps.Rational(0x0004, {{static_cast<int32_t>(t.longitude[0]), 1}, {static_cast<int32_t>(t.longitude[1]), 1},
+                        {static_cast<int32_t>(t.longitude[2]), 1}}, false);
+  if (out.size() % 2) out.push_back(0);
+  const auto exifAt = static_cast<uint32_t>(out.size());
+  exif.Write(out, exifAt);
+  const auto gpsAt = static_cast<uint32_t>(out.size());
+  gps.Write(out, gpsAt);
+  PatchLong(out, 8, 0x8769, exifAt);
+  PatchLong(out, 8, 0x8825, gpsAt);
+}
+
 }  // namespace
 
 Bytes BuildDng(const DngOptions& o) {
@@ -88,6 +128,7 @@ Bytes BuildDng(const DngOptions& o) {
     CfaTags(raw, o, 8 + raw.Size(), cfa.size());
     raw.Write(out, 8);
     Append(out, cfa);
+    if (o.withShotTags) AppendShotTags(out, o.shot);
     return out;
   }
   const Bytes preview = GradientJpeg(o.previewWidth, o.previewHeight,
@@ -105,6 +146,7 @@ Bytes BuildDng(const DngOptions& o) {
   raw.Write(out, rawAt);
   Append(out, preview);
   Append(out, cfa);
+  if (o.withShotTags) AppendShotTags(out, o.shot);
   return out;
 }
 

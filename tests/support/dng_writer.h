@@ -9,6 +9,19 @@
 
 namespace rv::test {
 
+// The shooting data of a camera: an Exif IFD and a GPS IFD below IFD0.
+struct ShotTags {
+  std::string dateTimeOriginal = "2024:05:17 10:42:07";
+  uint32_t exposureNum = 1, exposureDen = 250;  // 1/250 s
+  uint32_t fNumberNum = 56, fNumberDen = 10;    // f/5.6
+  uint16_t iso = 400;
+  uint32_t focalLength = 35;                    // mm
+  std::string lensModel = "Fixture 35mm F1.8";
+  // 48 deg 51' 30" N, 2 deg 17' 40" E
+  uint32_t latitude[3] = {48, 51, 30}, longitude[3] = {2, 17, 40};
+  char latitudeRef = 'N', longitudeRef = 'E';
+};
+
 struct DngOptions {
   unsigned width = 64;   // CFA size, even numbers
   unsigned height = 48;
@@ -21,6 +34,9 @@ struct DngOptions {
   double red = 0.8, green = 0.6, blue = 0.4;
   std::string make = "Rawvelin";
   std::string model = "Fixture DNG";
+  std::string artist;     // empty: no Artist tag
+  bool withShotTags = false;
+  ShotTags shot;
 };
 
 Bytes BuildDng(const DngOptions& options);

@@ -37,6 +37,7 @@ PageDef AdvancedPage() {
                     Of(RowKind::DateTime, "Custom Timestamp", "CustomTimestamp"),
                     List("Out Folders History", "OutFoldersHistory", {"Clean On Exit", "Keep Folders"}),
                     Slider("Out Folders Number", "OutFoldersNumber", 1, 50),
+                    List("Metadata", "Metadata", {"All Metadata", "Basic Metadata", "None"}),
                     keepSubfolders}},
           {}};
 }

@@ -1,11 +1,13 @@
 // The page tables against the settings table and the language table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "formats/keywords.h"
 #include "settings/settings.h"
 #include "shell/preferences/core/page_layout.h"
 #include "shell/preferences/core/preferences_rules.h"
@@ -68,7 +70,33 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
     if (!groups.contains(field.group) || notEdited.contains(field.name)) continue;
     EXPECT_EQ(bound[field.name], 1) << field.name;
   }
-  for (const auto& [name, count] : bound) EXPECT_TRUE(groups.contains(FindField(name)->group)) << name;
+  // The settings of [Extensions] have their rows on the page they belong to.
+  for (const auto& [name, count] : bound)
+    EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string(FindField(name)->group) == "Extensions")
+        << name;
+}
+
+// A list row stores the item's index, which must be the code of the keyword it names.
+TEST(PageLayoutTest, KeywordListsOfExtensionRowsAreInCodeOrder) {
+  struct Case {
+    const char* field;
+    const char* page;
+    int family;
+  };
+  for (const Case& c : {Case{"Metadata", "Advanced", kFamMetadata}}) {
+    const RowDef* found = nullptr;
+    ForEachRow([&](const PageDef& page, const RowDef& row) {
+      if (std::string(row.field) == c.field && std::string(page.title) == c.page) found = &row;
+    });
+    ASSERT_NE(found, nullptr) << c.field;
+    EXPECT_EQ(found->kind, RowKind::List);
+    for (size_t code = 0; code < found->items.size(); ++code) {
+      std::string shown = GetText("Preferences", found->items[code]);
+      for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(shown, CodeToKeyword(c.family, static_cast<int32_t>(code))) << c.field << " " << code;
+    }
+    EXPECT_EQ(CodeToKeyword(c.family, static_cast<int32_t>(found->items.size())), "") << "a keyword without an item";
+  }
 }
 
 TEST(PageLayoutTest, OutputPanelsInTableOrderEachWithItsBitDepthFirst) {

@@ -1,0 +1,318 @@
+#include "engine/batch/batch_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/batch/channel.h"
+#include "engine/batch/session.h"
+#include "engine/batch/worker_process.h"
+#include "naming/filename_mask.h"
+
+extern char** environ;
+
+namespace rv {
+namespace {
+
+// What one conversion holds at its peak, per pixel of the RAW image and on top of that:
+// measured on 8- to 24-megapixel files (the 48-bit decode and a resize of it are the worst).
+constexpr double kPeakBytesPerPixel = 24.0;
+constexpr double kPeakBaseBytes = 32.0 * 1024 * 1024;
+// Workers that die before they are ready: after this many, the program cannot run them.
+constexpr int kMaxStartFailures = 3;
+
+int OnlineCores() {
+  long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = std::min<long>(cores, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1L, cores));
+}
+
+// Bytes a new process may still use: MemAvailable, lowered by a cgroup limit when there is one.
+double AvailableMemory() {
+  double available = 0;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  double value = 0;
+  std::string unit;
+  while (meminfo >> key >> value >> unit)
+    if (key == "MemAvailable:") available = value * 1024;
+  std::ifstream max("/sys/fs/cgroup/memory.max"), current("/sys/fs/cgroup/memory.current");
+  double limit = 0, used = 0;
+  if (max >> limit && current >> used && limit > used) available = available > 0 ? std::min(available, limit - used) : limit - used;
+  return available;
+}
+
+// The pixels of a file without decoding it; its size in bytes when no decoder reads its header.
+double PixelsOf(const std::string& path) {
+  FIBITMAP* header = FreeImage_Load(FIF_RAW, path.c_str(), FIF_LOAD_NOPIXELS);
+  if (!header) header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
+  if (header) {
+    const double pixels = double(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (pixels > 0) return pixels;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0;
+}
+
+std::string ThisProgram() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return path;
+}
+
+// A mask whose name does not depend on the converted picture: the output can be known before
+// the file is decoded, so a file to skip is never decoded.
+bool NameKnownBeforeDecoding(const Settings& s) {
+  const std::string mask = LowerCase(s.FilenameMask);
+  for (const char* p : {"%width%", "%height%", "%bpp%", "%frame%"})
+    if (mask.find(p) != std::string::npos) return false;
+  return true;
+}
+
+std::string DeathReason(int status) {
+  std::string reason = "the decoder stopped on this file";
+  if (WIFSIGNALED(status)) reason += std::string(" (") + strsignal(WTERMSIG(status)) + ")";
+  return reason;
+}
+
+BatchStatus StatusOf(const std::string& word) {
+  if (word == "ok") return BatchStatus::Converted;
+  if (word == "skipped") return BatchStatus::Skipped;
+  return BatchStatus::Failed;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  bool ready = false;
+  const QueuedTask* task = nullptr;
+};
+
+// The environment of a worker: this one with the decoder's thread budget. Made before fork,
+// since only async-signal-safe calls may run between fork and exec.
+std::vector<std::string> WorkerEnvironment(int threads) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
+  env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  return env;
+}
+
+Worker Spawn(const std::string& program, const std::vector<std::string>& env) {
+  Worker w;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return w;
+  const std::string parameter = kWorkerParameter + std::to_string(pair[1]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(parameter.c_str()), nullptr};
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    fcntl(pair[1], F_SETFD, 0);  // the worker's end survives exec
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(pair[1]);
+  if (pid < 0) {
+    close(pair[0]);
+    return w;
+  }
+  w.pid = pid;
+  w.fd = pair[0];
+  return w;
+}
+
+void Reap(Worker& w, int* status = nullptr) {
+  if (w.fd >= 0) close(w.fd);
+  int st = 0;
+  while (w.pid > 0 && waitpid(w.pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (status) *status = st;
+  w.fd = -1, w.pid = -1;
+}
+
+}  // namespace
+
+int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
+  (void)s;
+  int jobs = OnlineCores();
+  const auto largest = std::max_element(tasks.begin(), tasks.end(), [](const QueuedTask& a, const QueuedTask& b) {
+    struct stat sa {}, sb {};
+    stat(a.input.c_str(), &sa), stat(b.input.c_str(), &sb);
+    return sa.st_size < sb.st_size;
+  });
+  if (largest != tasks.end()) {
+    const double peak = kPeakBaseBytes + kPeakBytesPerPixel * PixelsOf(largest->input);
+    const double available = AvailableMemory();
+    if (available > 0) jobs = std::min(jobs, std::max(1, static_cast<int>(available / peak)));
+  }
+  return std::clamp(jobs, 1, std::max<int>(1, static_cast<int>(tasks.size())));
+}
+
+int DecoderThreadsPerWorker(int jobs) { return std::max(1, OnlineCores() / std::max(1, jobs)); }
+
+BatchRun::BatchRun(const Settings& s, const ConversionJob& job, BatchOptions options)
+    : s_(s), job_(job), options_(std::move(options)) {}
+
+int BatchRun::Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFinished,
+                  const std::function<void()>& onTick) {
+  if (tasks.empty()) return 0;
+  // waitpid needs the children's exit status; an inherited "ignore" would discard it.
+  struct sigaction old {};
+  if (sigaction(SIGCHLD, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) std::signal(SIGCHLD, SIG_DFL);
+
+  const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : AutomaticJobs(tasks, s_), 1,
+                              static_cast<int>(tasks.size()));
+  const std::string program = options_.workerProgram.empty() ? ThisProgram() : options_.workerProgram;
+  const std::vector<std::string> env = WorkerEnvironment(DecoderThreadsPerWorker(jobs));
+  const Message session = SessionMessage(s_, job_);
+  OutputNames names(options_.ifExists);
+  const bool predictable = NameKnownBeforeDecoding(s_);
+  ConversionJob probe = job_;
+  // Names claimed at hand-out: position -> the name the mask gave and what the claim decided.
+  std::map<std::size_t, std::pair<std::string, OutputClaimResult>> assigned;
+
+  std::vector<Worker> workers;
+  int startFailures = 0;
+  auto spawn = [&] {
+    Worker w = Spawn(program, env);
+    if (w.pid < 0 || !SendMessage(w.fd, session)) {
+      Reap(w);
+      ++startFailures;
+      return;
+    }
+    workers.push_back(w);
+  };
+  for (int i = 0; i < jobs; ++i) spawn();
+
+  std::size_t next = 0;
+  auto report = [&](BatchFileResult result) { onFinished(result); };
+  auto failStarting = [&](const QueuedTask& task, const std::string& reason) {
+    BatchFileResult r;
+    r.task = &task, r.status = BatchStatus::Failed, r.reason = reason;
+    report(std::move(r));
+  };
+
+  for (;;) {
+    // Hand the next files to the idle workers. When the name is known before decoding, it is
+    // claimed here, in queue order, so clashes resolve the same way on every run and a file
+    // to skip is never decoded.
+    for (Worker& w : workers) {
+      while (w.ready && !w.task && next < tasks.size() && !Stopping()) {
+        const QueuedTask& task = tasks[next++];
+        const std::string folder = job_.OutputFolder.empty() ? task.input.substr(0, task.input.rfind('/') + 1) : "";
+        if (predictable) {
+          probe.InputFile = task.input, probe.SubFolder = task.subFolder;
+          probe.FileNumber = task.fileNumber, probe.RandomNumber = task.randomNumber;
+          probe.OutputFolder = folder.empty() ? job_.OutputFolder : folder;
+          const std::string wanted = BuildOutputPath(s_, probe);
+          OutputClaimResult claim = names.Claim(wanted);
+          if (!claim.path) {
+            BatchFileResult r;
+            r.task = &task, r.status = BatchStatus::Skipped, r.output = wanted, r.reason = claim.note;
+            report(std::move(r));
+            continue;
+          }
+          assigned[task.position] = {wanted, std::move(claim)};
+        }
+        if (SendMessage(w.fd, {"TASK", std::to_string(task.position), task.input, task.subFolder, folder,
+                               std::to_string(task.fileNumber), std::to_string(task.randomNumber)}))
+          w.task = &task;
+        break;  // a worker that has gone is found by the poll below
+      }
+    }
+    const bool busy = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.task || !w.ready; });
+    const bool more = next < tasks.size() && !Stopping();
+    if (!busy && !more) break;
+    if (workers.empty()) {
+      if (startFailures >= kMaxStartFailures) {
+        while (next < tasks.size()) failStarting(tasks[next++], "the conversion program could not be started");
+        break;
+      }
+      spawn();
+      continue;
+    }
+
+    std::vector<pollfd> fds;
+    for (const Worker& w : workers) fds.push_back({w.fd, POLLIN, 0});
+    const int n = poll(fds.data(), fds.size(), 250);
+    if (onTick) onTick();
+    if (n <= 0) continue;  // a tick, or a signal that may have asked to stop
+
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      Worker& w = workers[i];
+      Message m;
+      if (!ReceiveMessage(w.fd, m) || m.empty()) {
+        int status = 0;
+        Reap(w, &status);
+        if (w.task) failStarting(*w.task, DeathReason(status));
+        else if (!w.ready) ++startFailures;
+        w.task = nullptr;
+        continue;
+      }
+      if (m[0] == "READY") {
+        w.ready = true;
+      } else if (m[0] == "CLAIM" && m.size() == 2 && w.task) {
+        // The name claimed at hand-out, unless the clock moved a date placeholder since.
+        const auto it = assigned.find(w.task->position);
+        const OutputClaimResult claim =
+            it != assigned.end() && it->second.first == m[1] ? it->second.second : names.Claim(m[1]);
+        SendMessage(w.fd, claim.path ? Message{"PATH", *claim.path, claim.note} : Message{"SKIP", "", claim.note});
+      } else if (m[0] == "DONE" && m.size() >= 8 && w.task) {
+        BatchFileResult r;
+        r.task = w.task;
+        r.status = StatusOf(m[1]);
+        r.output = m[2], r.reason = m[3], r.note = m[4];
+        r.width = static_cast<unsigned>(std::stoul(m[5]));
+        r.height = static_cast<unsigned>(std::stoul(m[6]));
+        r.milliseconds = std::stoll(m[7]);
+        r.debugLines.assign(m.begin() + 8, m.end());
+        w.task = nullptr;
+        report(std::move(r));
+      }
+    }
+    // Replace the workers that died while files are left, and forget finished hand-outs.
+    for (auto it = assigned.begin(); it != assigned.end();) {
+      const bool running = std::any_of(workers.begin(), workers.end(),
+                                       [&](const Worker& w) { return w.task && w.task->position == it->first; });
+      it = running ? std::next(it) : assigned.erase(it);
+    }
+    const std::size_t before = workers.size();
+    workers.erase(std::remove_if(workers.begin(), workers.end(), [](const Worker& w) { return w.pid < 0; }),
+                  workers.end());
+    for (std::size_t lost = before - workers.size(); lost > 0 && next < tasks.size() && !Stopping() &&
+                                                     startFailures < kMaxStartFailures;
+         --lost)
+      spawn();
+  }
+
+  for (; next < tasks.size(); ++next) {
+    BatchFileResult r;
+    r.task = &tasks[next], r.status = BatchStatus::NotStarted, r.reason = "not started: the run was stopped";
+    report(std::move(r));
+  }
+  for (Worker& w : workers) Reap(w);  // the closed socket ends each worker's loop
+  return jobs;
+}
+
+}  // namespace rv

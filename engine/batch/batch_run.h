@@ -1,0 +1,66 @@
+#pragma once
+// A batch: the queued files converted by worker processes, each file's result reported as
+// it finishes. A worker that dies costs only the file it was converting.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/batch/output_names.h"
+#include "engine/batch/queue.h"
+#include "engine/job.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+enum class BatchStatus : uint8_t { Converted, Skipped, Failed, NotStarted };
+
+struct BatchFileResult {
+  const QueuedTask* task = nullptr;
+  BatchStatus status = BatchStatus::NotStarted;
+  std::string output;  // written (or, when skipped, the one that was there)
+  std::string reason;  // why it failed or was skipped
+  std::string note;    // why a converted file's name differs from the mask's
+  unsigned width = 0, height = 0;
+  int64_t milliseconds = 0;
+  std::vector<std::string> debugLines;  // the file's block of the debug report
+};
+
+struct BatchOptions {
+  int jobs = 0;                      // worker processes; 0 picks them (AutomaticJobs)
+  IfExists ifExists = IfExists::Overwrite;
+  std::string workerProgram;         // "" is this program (/proc/self/exe)
+};
+
+// Online cores, lowered so that that many conversions of the largest queued file fit into the
+// available memory; at least 1, at most the number of tasks.
+int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s);
+
+// OpenMP threads per worker so that jobs workers do not oversubscribe the cores.
+int DecoderThreadsPerWorker(int jobs);
+
+class BatchRun {
+ public:
+  using FinishedSink = std::function<void(const BatchFileResult&)>;
+
+  BatchRun(const Settings& s, const ConversionJob& job, BatchOptions options);
+
+  // Converts tasks and calls onFinished, on this thread, as each file finishes; onTick runs at
+  // least every quarter second. After Stop no file starts, the running ones finish, and each
+  // task that never started is reported NotStarted. Returns the number of workers used.
+  int Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFinished,
+          const std::function<void()>& onTick = {});
+
+  // Safe from a signal handler and from any thread.
+  void Stop() { stop_.store(true); }
+  bool Stopping() const { return stop_.load(); }
+
+ private:
+  const Settings& s_;
+  const ConversionJob& job_;
+  BatchOptions options_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace rv

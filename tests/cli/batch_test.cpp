@@ -1,0 +1,275 @@
+// Batches on the command line, run as the real program on folders made at test time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "support/dng_writer.h"
+#include "support/files.h"
+#include "support/run_process.h"
+
+namespace fs = std::filesystem;
+using rv::test::RunProcess;
+using rv::test::SplitLines;
+
+namespace {
+
+// The value of a string or number field of one report line (our lines hold no escaped quotes).
+std::string Field(const std::string& line, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  std::size_t at = line.find(key);
+  if (at == std::string::npos) return "<missing>";
+  at += key.size();
+  if (line[at] == '"') return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+  return line.substr(at, line.find_first_of(",}", at) - at);
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every file below folder, relative, sorted; temporary files of a save would show here too.
+std::vector<std::string> Tree(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::vector<std::string> StatusLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const auto& line : SplitLines(out))
+    if (StartsWith(line, "[OK] ") || StartsWith(line, "[SKIPPED] ") || StartsWith(line, "[ERROR] "))
+      lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(out_);
+    // A card: a name in two formats, nested folders, a text file with a RAW extension.
+    for (const char* name : {"card/a.dng", "card/a.nef", "card/b.dng", "card/sub/c.dng", "card/sub/deep/d.dng"})
+      Dng(name);
+    fs::create_directories(dir_ / "card");
+    ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "card/notes.dng", "not a picture"));
+  }
+  void Dng(const std::string& name, const rv::test::DngOptions& options = {}) {
+    fs::create_directories(fs::path(dir_ / name).parent_path());
+    ASSERT_TRUE(rv::test::WriteDng(dir_ / name, options));
+  }
+  rv::test::ProcessResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
+    std::vector<std::string> fullEnv{"DISPLAY=", "WAYLAND_DISPLAY="};
+    fullEnv.insert(fullEnv.end(), env.begin(), env.end());
+    return RunProcess(RV_VELINXCMD, args, fullEnv, dir_.path());
+  }
+  rv::test::ProcessResult Shell(const std::string& script) const {
+    return RunProcess("/bin/sh", {"-c", script}, {"DISPLAY=", "VELINXCMD=" RV_VELINXCMD}, dir_.path());
+  }
+  std::string Card(const std::string& name) const { return dir_ / ("card/" + name); }
+
+  rv::test::ScratchDir dir_;
+  const std::string out_ = dir_ / "out/";
+};
+
+TEST_F(BatchTest, RecursiveFolderKeepsSubFoldersAndNamesEveryFile) {
+  const auto r = Run({"-i", "card", "--recursive", "-o", "out"});
+  EXPECT_EQ(r.exitCode, 3) << r.out;  // the text file fails, the rest converts
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a-1.jpg", "a.jpg", "b.jpg", "sub/c.jpg", "sub/deep/d.jpg"}));
+  EXPECT_EQ(StatusLines(r.out),
+            (std::vector<std::string>{
+                "[ERROR] " + Card("notes.dng") + ": not a RAW or JPEG file",
+                "[OK] " + Card("a.dng") + " -> " + out_ + "a.jpg",
+                "[OK] " + Card("a.nef") + " -> " + out_ + "a-1.jpg (a.jpg goes to another file of this batch)",
+                "[OK] " + Card("b.dng") + " -> " + out_ + "b.jpg",
+                "[OK] " + Card("sub/c.dng") + " -> " + out_ + "sub/c.jpg",
+                "[OK] " + Card("sub/deep/d.dng") + " -> " + out_ + "sub/deep/d.jpg",
+            }));
+  const auto lines = SplitLines(r.out);
+  EXPECT_EQ(lines.back(), "Files converted: 5 of 6 (0 skipped, 1 failed)");
+}
+
+TEST_F(BatchTest, WithoutSubFoldersOrRecursion) {
+  EXPECT_EQ(Run({"-i", "card", "--recursive", "--no-subfolders", "-o", "out", "-q"}).exitCode, 3);
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a-1.jpg", "a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+  fs::remove_all(out_), fs::create_directories(out_);
+  EXPECT_EQ(Run({"-i", "card", "-o", "out", "-q"}).exitCode, 3);
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a-1.jpg", "a.jpg", "b.jpg"}));
+}
+
+TEST_F(BatchTest, NumbersFollowTheSortedOrderOnEveryRun) {
+  for (int run = 0; run < 2; ++run) {
+    const auto r = Run({"-i", Card("b.dng"), "-i", "card/sub", "-i", Card("a.dng"), "-i", "./card/b.dng", "-o", "out",
+                        "--filename-mask=%n%-%filename%.%ext%", "-q"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    // b.dng named twice converts once; the numbers are the places in the sorted list.
+    EXPECT_EQ(Tree(out_), (std::vector<std::string>{"00001-a.jpg", "00002-b.jpg", "00003-c.jpg"})) << run;
+  }
+}
+
+TEST_F(BatchTest, ExistingOutputsFollowTheRule) {
+  struct Case {
+    const char* rule;
+    int exitCode;
+    std::vector<std::string> tree;
+    const char* oldContent;  // of out/b.jpg afterwards, "" when replaced
+  };
+  const Case cases[] = {
+      {"OVERWRITE", 0, {"a-1.jpg", "a.jpg", "b.jpg"}, ""},
+      {"SKIP", 0, {"a-1.jpg", "a.jpg", "b.jpg"}, "old"},
+      {"RENAME", 0, {"a-1.jpg", "a.jpg", "b-1.jpg", "b.jpg"}, "old"},
+  };
+  fs::remove(Card("notes.dng"));
+  for (const Case& c : cases) {
+    fs::remove_all(out_), fs::create_directories(out_);
+    ASSERT_TRUE(rv::test::WriteTextFile(out_ + "b.jpg", "old"));
+    const auto r = Run({"-i", "card", "-o", "out", std::string("--if-exists=") + c.rule});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.rule << r.out;
+    EXPECT_EQ(Tree(out_), c.tree) << c.rule;
+    const auto bytes = rv::test::ReadFileBytes(out_ + "b.jpg");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()) == "old", *c.oldContent != '\0') << c.rule;
+  }
+  // A stopped batch started again with SKIP converts only the rest.
+  fs::remove_all(out_), fs::create_directories(out_);
+  ASSERT_EQ(Run({"-i", Card("a.dng"), "-i", Card("b.dng"), "-o", "out", "-q"}).exitCode, 0);
+  const auto r = Run({"-i", "card", "-o", "out", "--if-exists=SKIP"});
+  EXPECT_EQ(StatusLines(r.out), (std::vector<std::string>{
+                                    "[OK] " + Card("a.nef") + " -> " + out_ + "a-1.jpg (a.jpg goes to another file of this batch)",
+                                    "[SKIPPED] " + Card("a.dng") + ": a.jpg exists",
+                                    "[SKIPPED] " + Card("b.dng") + ": b.jpg exists",
+                                }));
+  EXPECT_EQ(SplitLines(r.out).back(), "Files converted: 1 of 3 (2 skipped, 0 failed)");
+}
+
+TEST_F(BatchTest, InputListsFromAFileAndFromStandardInput) {
+  ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "list.txt", "# my picks\n" + Card("b.dng") + "\n\ncard/sub/c.dng\r\n"));
+  EXPECT_EQ(Run({"--input-list=list.txt", "-o", "out", "-q"}).exitCode, 0);
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+  fs::remove_all(out_), fs::create_directories(out_);
+  const auto r = Shell("find card -name '*.dng' ! -name notes.dng | \"$VELINXCMD\" --input-list=- -o out -q; echo exit=$?");
+  EXPECT_EQ(r.out, "exit=0\n");
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+  EXPECT_EQ(Run({"--input-list=missing.txt", "-o", "out"}).exitCode, 2);
+}
+
+TEST_F(BatchTest, ShardsConvertEveryFileExactlyOnce) {
+  for (int i = 0; i < 7; ++i) Dng("many/f" + std::to_string(i) + ".dng");
+  std::multiset<std::string> converted;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string report = dir_ / ("shard" + std::to_string(k) + ".jsonl");
+    const auto r = Run({"-i", "many", "-o", "out", "--shard=" + std::to_string(k) + "/3", "--report=" + report, "-q"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (const auto& line : Lines(report)) {
+      EXPECT_EQ(Field(line, "status"), "ok") << line;
+      converted.insert(Field(line, "input"));
+    }
+  }
+  EXPECT_EQ(converted.size(), 7u);
+  EXPECT_EQ(std::set<std::string>(converted.begin(), converted.end()).size(), 7u);
+  EXPECT_EQ(Tree(out_).size(), 7u);
+  for (const char* bad : {"0/3", "4/3", "1", "a/b"})
+    EXPECT_EQ(Run({"-i", "many", "-o", "out", std::string("--shard=") + bad}).exitCode, 2) << bad;
+}
+
+TEST_F(BatchTest, ExitCodesSayHowMuchWasConverted) {
+  struct Case {
+    std::vector<std::string> inputs;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"card/a.dng", "card/b.dng"}, 0},
+      {{"card/notes.dng", "card/missing.dng"}, 1},
+      {{"card/a.dng", "card/notes.dng"}, 3},
+      {{"card/a.dng", "card/missing.dng"}, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"-o", "out", "-q"};
+    for (const auto& input : c.inputs) args.insert(args.end(), {"-i", input});
+    EXPECT_EQ(Run(args).exitCode, c.exitCode) << c.inputs[0] << " " << c.inputs[1];
+  }
+}
+
+TEST_F(BatchTest, ReportHasALinePerInput) {
+  rv::test::DngOptions wide;
+  wide.withPreview = true, wide.previewWidth = 320, wide.previewHeight = 200;
+  Dng("card/sub/wide.dng", wide);
+  const std::string report = dir_ / "report.jsonl";
+  ASSERT_EQ(Run({"-i", "card/sub", "-i", "card/notes.dng", "-i", "nowhere.dng", "-o", "out", "--report=" + report,
+                 "--preview-min-size=0", "-q"})
+                .exitCode,
+            3);
+  std::map<std::string, std::string> byInput;
+  for (const auto& line : Lines(report)) byInput[Field(line, "input")] = line;
+  ASSERT_EQ(byInput.size(), 4u);
+  const std::string ok = byInput[Card("sub/wide.dng")];
+  EXPECT_EQ(Field(ok, "status"), "ok");
+  EXPECT_EQ(Field(ok, "output"), out_ + "wide.jpg");
+  EXPECT_EQ(Field(ok, "width") + "x" + Field(ok, "height"), "320x200");
+  EXPECT_NE(Field(ok, "milliseconds"), "<missing>");
+  EXPECT_EQ(Field(byInput[Card("notes.dng")], "status"), "failed");
+  EXPECT_EQ(Field(byInput[Card("notes.dng")], "reason"), "not a RAW or JPEG file");
+  EXPECT_EQ(Field(byInput["nowhere.dng"], "reason"), "no such file or folder");
+}
+
+TEST_F(BatchTest, ACrashingWorkerCostsOnlyItsFile) {
+  Dng("card/crash-me.dng");
+  const std::string report = dir_ / "report.jsonl";
+  const auto r = Run({"-i", "card", "-o", "out", "--jobs=1", "--report=" + report, "-q"},
+                     {"RAWVELIN_TEST_WORKER_CRASH=crash-me"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a-1.jpg", "a.jpg", "b.jpg"}));
+  int failed = 0;
+  for (const auto& line : Lines(report)) {
+    if (Field(line, "input") != Card("crash-me.dng")) continue;
+    ++failed;
+    EXPECT_EQ(Field(line, "status"), "failed");
+    EXPECT_TRUE(StartsWith(Field(line, "reason"), "the decoder stopped on this file")) << line;
+  }
+  EXPECT_EQ(failed, 1);
+}
+
+TEST_F(BatchTest, InterruptFinishesRunningFilesAndCompletesTheReport) {
+  rv::test::DngOptions big;
+  big.width = 1600, big.height = 1200;
+  for (int i = 0; i < 16; ++i) Dng("big/f" + std::to_string(i + 10) + ".dng", big);
+  // Interrupted once the first file is reported: the rest must not start.
+  const auto r = Shell(
+      "\"$VELINXCMD\" -i big -o out --raw-load-as=24 --jobs=2 --report=report.jsonl -q & pid=$!\n"
+      "while [ ! -s report.jsonl ]; do sleep 0.01; done\n"
+      "kill -INT $pid; wait $pid; echo exit=$?");
+  EXPECT_EQ(r.out, "exit=130\n");
+  const auto lines = Lines(dir_ / "report.jsonl");
+  EXPECT_EQ(lines.size(), 16u);
+  std::size_t ok = 0;
+  for (const auto& line : lines) ok += Field(line, "status") == "ok";
+  EXPECT_GE(ok, 1u);
+  EXPECT_LT(ok, 16u);
+  // Only whole pictures: one per converted file, no temporary file left behind.
+  EXPECT_EQ(Tree(out_).size(), ok);
+  for (const auto& name : Tree(out_)) EXPECT_FALSE(StartsWith(name, ".")) << name;
+}
+
+TEST_F(BatchTest, DebugReportPrintsTheSettingsOnceAndABlockPerFile) {
+  const auto r = Run({"-i", "card/sub", "--recursive", "-o", "out", "-d"});
+  const auto lines = SplitLines(r.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "JPG Quality: 95"), 1);
+  for (const char* name : {"sub/c.dng", "sub/deep/d.dng"}) {
+    const auto at = std::find(lines.begin(), lines.end(), "Processing: " + Card(name));
+    ASSERT_NE(at, lines.end()) << name;
+    ASSERT_LT(at + 2, lines.end());
+    EXPECT_TRUE(StartsWith(*(at + 1), "File Format: ")) << *(at + 1);
+  }
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return StartsWith(l, "[OK] Saving As: "); }), 2);
+}
+
+}  // namespace
