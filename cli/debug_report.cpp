@@ -113,7 +113,8 @@ std::string CheckWatermark(const Settings& s, const Reporter& say, WatermarkFont
     say("Watermark offset (x/y)", Num(s.ImageXOffset) + "/" + Num(s.ImageYOffset));
     say("Watermark rotation", Num(s.WatermarkImageRotation));
     say("Watermark size/mode", Kw(kFamSize, s.ImageSize));
-    if (!IsNonEmptyFile(s.WatermarkImage)) return "Error: Invalid watermark image";
+    if (!IsNonEmptyFile(s.WatermarkImage) || !WatermarkPictureReadable(s.WatermarkImage))
+      return "Error: Invalid watermark image";
   }
   return {};
 }

@@ -65,6 +65,6 @@ int RunShell(ShellMode mode, const std::string& argument) {
   return entry(static_cast<int>(mode), argument.c_str());
 }
 
-int RunGraphical() { return RunShell(ShellMode::MainWindow, {}); }
+int RunGraphical(const std::string& inputFile) { return RunShell(ShellMode::MainWindow, inputFile); }
 
 }  // namespace rv

@@ -11,8 +11,8 @@ using ShellEntry = int (*)(int mode, const char* argument);
 inline constexpr const char* kShellEntryName = "velinx_shell_main";
 inline constexpr const char* kShellModuleName = "libvelinx-shell.so";
 
-// Returns the exit code of a window run.
-int RunGraphical();
+// Returns the exit code of a window run; inputFile, when given, starts in the input field.
+int RunGraphical(const std::string& inputFile = {});
 // Opens the window module in a mode; prints one line and returns 1 without a display.
 int RunShell(ShellMode mode, const std::string& argument);
 

@@ -18,5 +18,7 @@ int main(int argc, char** argv) {
     return rv::RunBatchWorker(std::atoi(params[0].c_str() + std::strlen(rv::kWorkerParameter)));
   if (auto code = rv::RunCommandLine(argv[0], params)) return *code;
   std::signal(SIGPIPE, SIG_DFL);  // the window's helpers inherit the usual disposition
-  return rv::RunGraphical();
+  // A lone file name is what the desktop's "Open with" hands over: the window starts with it.
+  const bool file = params.size() == 1 && !params[0].empty() && params[0][0] != '-';
+  return rv::RunGraphical(file ? params[0] : std::string());
 }

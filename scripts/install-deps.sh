@@ -5,9 +5,10 @@ packages=(
   build-essential cmake pkg-config clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreeimage-dev libarchive-dev libpng-dev libjpeg-dev libexiv2-dev libimage-exiftool-perl
-  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
-  libexiv2-dev libturbojpeg0-dev libraw-dev libraw-bin
+  libturbojpeg0-dev libraw-dev libraw-bin
+  desktop-file-utils appstream
   rawtran-doc
 )
 missing=()

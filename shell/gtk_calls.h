@@ -13,6 +13,9 @@ void gtk_style_context_add_provider_for_screen(_GdkScreen* screen, void* provide
 void gtk_widget_set_name(GtkWidget* widget, const char* name);
 void gtk_scrolled_window_set_overlay_scrolling(GtkWidget* scrolled, int overlay);
 void gtk_entry_set_width_chars(GtkWidget* entry, int chars);
+unsigned long gtk_image_menu_item_get_type(void);
+int g_type_check_instance_is_a(void* instance, unsigned long type);
+void gtk_image_menu_item_set_always_show_image(GtkWidget* item, int always);
 }
 
 namespace rv::shell {
@@ -33,6 +36,13 @@ inline void AddScreenStyle(const char* css) {
 // control without a widget.
 inline void NameWidget(wxWindow* control, const char* name) {
   if (control && control->GetHandle()) gtk_widget_set_name(control->GetHandle(), name);
+}
+
+// Shows a menu item's picture whatever the desktop's menu-images setting says (GTK 3 hides
+// them by default); only this item changes, not the user's settings.
+inline void AlwaysShowMenuPicture(GtkWidget* item) {
+  if (item && g_type_check_instance_is_a(item, gtk_image_menu_item_get_type()))
+    gtk_image_menu_item_set_always_show_image(item, 1);
 }
 
 }  // namespace rv::shell

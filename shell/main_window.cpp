@@ -19,6 +19,7 @@
 #include "shell/core/shell_targets.h"
 #include "shell/core/theme.h"
 #include "shell/dialogs.h"
+#include "shell/gtk_calls.h"
 #include "shell/picture_source.h"
 #include "shell/progress_window.h"
 #include "shell/shell_services.h"
@@ -137,6 +138,9 @@ MainWindow::MainWindow()
   CreateStatusBar(1);
   const int widths[1] = {-1};
   GetStatusBar()->SetStatusWidths(1, widths);
+  // The tools and menu items carry no help text of their own: the frame would write that
+  // empty text over the status while the pointer rests on them.
+  SetStatusBarPane(-1);
   SetStatusText(wxString());
   MeasureBars();
   // MainPanel and its controls; the layout fields first.
@@ -201,6 +205,7 @@ void MainWindow::BuildMenus() {
     auto* item = new wxMenuItem(menu, CommandId(row.command), Wx(MenuItemText(row)));
     item->SetBitmap(MenuBitmap(row.picture));
     menu->Append(item);
+    AlwaysShowMenuPicture(item->GetMenuItem());
   }
   wxMenuBar* old = GetMenuBar();
   SetMenuBar(bar);

@@ -2,6 +2,7 @@
 // velinxcmd loads this module with dlopen only on the graphical path.
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -30,7 +31,7 @@ class ShellApp : public wxApp {
 
 }  // namespace
 
-int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown) {
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const std::string& inputFile) {
   // The desktop size for the centred default position, before the settings are read.
   const wxSize display = wxGetDisplaySize();
   if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
@@ -45,6 +46,11 @@ int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown) {
   // The main window and its loop.
   auto* window = new MainWindow;
   window->StartMainWindow();
+  if (!inputFile.empty()) {
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(inputFile));
+    window->FileDropTarget()->OnDropFiles(0, 0, files);
+  }
   if (onShown) window->CallAfter([window, onShown] { onShown(*window); });
   window->RunMainLoop();
   // What the session leaves behind: geometry, folder history, the settings file.
@@ -91,7 +97,7 @@ extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode
   int code = 0;
   switch (mode) {
     case 0:
-      code = shell::RunMainWindowSession();
+      code = shell::RunMainWindowSession(nullptr, arg);
       break;
     case 1:
       RunUninstallPage();

@@ -1,6 +1,7 @@
 #pragma once
 // The graphical run of the program, callable once the toolkit is running.
 #include <functional>
+#include <string>
 
 namespace rv::shell {
 
@@ -9,7 +10,8 @@ class MainWindow;
 // ConfigPath, LoadSettings, the text table, pictures and theme, the main window and its
 // loop; then the geometry, the recent-folder history rule and SaveSettings. onShown runs
 // once inside the loop after the window has been shown (tests close the window from there).
-int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown = {});
+// A file handed over at the start (the desktop's "Open with") is taken as if dropped.
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown = {}, const std::string& inputFile = {});
 
 }  // namespace rv::shell
 

@@ -73,11 +73,17 @@ ProgressWindow::~ProgressWindow() {
   if (gActive == this) gActive = nullptr;
 }
 
+void ProgressWindow::ShowFileLine(const std::string& file) {
+  // Measured in the line's own font, so that the shortened path fits on its one line.
+  const auto measure = [this](const std::string& text) { return file_->GetTextExtent(Wx(text)).x; };
+  file_->SetLabelText(Wx(ProgressFileLine(file, FileLineWidth(), measure)));
+}
+
+int ProgressWindow::FileLineWidth() const { return file_->GetClientSize().x; }
+
 std::string ProgressWindow::FileLine() const { return file_->GetLabelText().utf8_string(); }
 
 void ProgressWindow::Run() {
-  // The average character width of the dialog font.
-  charWidth_ = AverageCharWidth(GetTextExtent(kCharWidthSample).x);
   // The progress record, then the worker. The hold gate is passed at once unless the
   // stop question is open.
   {
@@ -131,7 +137,7 @@ void ProgressWindow::Poll() {
   lastIndex_ = index;
   titles_.push_back(ProgressTitle(index, n_));
   SetTitle(Wx(titles_.back()));
-  file_->SetLabelText(Wx(ProgressFileLine(file, charWidth_)));
+  ShowFileLine(file);
   bar_->SetValue(std::min(index, n_ + 1));
 }
 

@@ -32,7 +32,10 @@ class ProgressWindow : public wxDialog {
   int BarValue() const { return bar_->GetValue(); }
   int BarRange() const { return bar_->GetRange(); }
   bool OkEnabled() const { return ok_->IsEnabled(); }
-  int CharWidth() const { return charWidth_; }
+  // The file line as the polls set it, shortened in the middle to its width in pixels.
+  void ShowFileLine(const std::string& file);
+  int FileLineWidth() const;
+  wxStaticText* FileLineControl() const { return file_; }
   // Every title the window has shown, in order.
   const std::vector<std::string>& TitlesShown() const { return titles_; }
   // A click on button 351 / a close request, as the user would make them.
@@ -54,7 +57,6 @@ class ProgressWindow : public wxDialog {
   int n_ = 0;
   int lastIndex_ = 0;
   int lastRead_ = 0;
-  int charWidth_ = 7;
   bool cancelled_ = false;
   bool finished_ = false;
   bool asking_ = false;

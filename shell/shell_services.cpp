@@ -1,7 +1,10 @@
 // Shell services of the main window.
 #include "shell/shell_services.h"
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
+// After the toolkit's box, which it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -32,20 +35,33 @@ void OpenWithShell(const std::string& target) {
   if (Hooks().openWithShell) return Hooks().openWithShell(target);
   std::error_code ec;
   const bool isFile = target.find(':') == std::string::npos || std::filesystem::exists(target, ec);
+  // Without a browser or mail program the toolkit would put up its own error box.
+  wxLogNull quiet;
   if (isFile) wxLaunchDefaultApplication(wxString::FromUTF8(target));
   else wxLaunchDefaultBrowser(wxString::FromUTF8(target));
+}
+
+int MessageBox(const std::string& text, const std::string& title, long style, wxWindow* parent) {
+  // The generic box draws the icon itself: GTK 3's message dialogs no longer show one.
+  wxGenericMessageDialog box(parent, DialogText(text), DialogText(title), style | wxCENTRE);
+  switch (box.ShowModal()) {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    case wxID_OK: return wxOK;
+    default: return wxCANCEL;
+  }
 }
 
 void ShowWarning(const std::string& text, wxWindow* parent) {
   if (Hooks().warning) return Hooks().warning(text);
   if (!parent) parent = TheMainWindow();
-  wxMessageBox(DialogText(text), DialogText(GetText("Msg", "Warning")), wxOK | wxICON_WARNING, parent);
+  MessageBox(text, GetText("Msg", "Warning"), wxOK | wxICON_WARNING, parent);
 }
 
 bool AskBreakConversion(wxWindow* parent) {
   if (Hooks().askBreakConversion) return Hooks().askBreakConversion();
-  return wxMessageBox(DialogText(GetText("Msg", "Ask break conversion")), DialogText(GetText("Msg", "Warning")),
-                      wxYES_NO | wxICON_WARNING, parent) == wxYES;
+  return MessageBox(GetText("Msg", "Ask break conversion"), GetText("Msg", "Warning"), wxYES_NO | wxICON_WARNING,
+                    parent) == wxYES;
 }
 
 void SetStatusText(const std::string& text) {

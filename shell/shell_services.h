@@ -12,6 +12,9 @@ namespace rv::shell {
 // OpenWithShell: a file (wxLaunchDefaultApplication), a web address or a mail link
 // (wxLaunchDefaultBrowser); failures are silent.
 void OpenWithShell(const std::string& target);
+// A message box of the program, answered like wxMessageBox (wxOK, wxYES, wxNO, wxCANCEL).
+// It shows the icon its wxICON_* style names, which the toolkit's own boxes leave out.
+int MessageBox(const std::string& text, const std::string& title, long style, wxWindow* parent);
 // ShowWarning: a message box titled [Msg] "Warning" with the text, OK and the warning icon.
 void ShowWarning(const std::string& text, wxWindow* parent = nullptr);
 // AskBreakConversion: Yes/No box [Msg] "Ask break conversion", title [Msg] "Warning".

@@ -15,15 +15,8 @@ namespace rv {
 
 namespace {
 
-// The text table writes line breaks the Windows way.
-wxString MsgText(const char* key) {
-  wxString text = shell::Utf8(GetText("Msg", key));
-  text.Replace("\r\n", "\n");
-  return text;
-}
-
 int MessageBox(wxWindow* parent, const char* title, const char* text, long style) {
-  return wxMessageBox(MsgText(text), MsgText(title), style, parent);
+  return shell::MessageBox(GetText("Msg", text), GetText("Msg", title), style, parent);
 }
 
 }  // namespace

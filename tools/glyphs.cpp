@@ -1,7 +1,10 @@
 #include "tools/glyphs.h"
 
+#include <cairo-svg.h>
+
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 namespace rv::art {
 
@@ -325,9 +328,44 @@ void DrawGlyph(cairo_t* cr, const Glyph& glyph, double size, Look look) {
   cairo_restore(cr);
 }
 
+// The program's own icon: a photo sheet with the Convert badge over its corner.
+void DrawIcon(cairo_t* cr, double size) {
+  cairo_save(cr);
+  cairo_scale(cr, size / 16.0, size / 16.0);
+  Pen pen(cr, Look::Clean, 0);
+  Document(pen, 1, 0.6, 11, 13.6, false);
+  cairo_rectangle(cr, 2.6, 3.4, 7.6, 6.2);
+  pen.Shape(Ink::Sky, 0.6);
+  Polygon(cr, {{2.6, 9.6}, {5.2, 6.2}, {7.2, 8.4}, {8.4, 7.2}, {10.2, 9.6}});
+  pen.Shape(Ink::Green, 0);
+  Circle(cr, 8.4, 5.2, 0.9);
+  pen.Shape(Ink::Gold, 0);
+  cairo_translate(cr, 6.6, 6.6);
+  cairo_scale(cr, 9.4 / 16.0, 9.4 / 16.0);
+  DrawConvert(pen);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 std::span<const Glyph> Glyphs() { return kGlyphs; }
+
+std::vector<unsigned char> RenderIcon(int size) {
+  Canvas canvas(size, size, true);
+  DrawIcon(canvas.cr(), size);
+  return canvas.Png();
+}
+
+void WriteIconSvg(const std::string& path) {
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), 256, 256);
+  cairo_t* cr = cairo_create(surface);
+  DrawIcon(cr, 256);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo: cannot write " + path);
+}
 
 std::string EntryStem(std::string_view name) {
   std::string stem(name);

@@ -22,6 +22,10 @@ std::string EntryStem(std::string_view name);
 // A glyph rendered as a size x size PNG in a look.
 std::vector<unsigned char> RenderGlyph(const Glyph& glyph, int size, Look look);
 
+// The program's icon as a size x size PNG, and as a 256-unit SVG file.
+std::vector<unsigned char> RenderIcon(int size);
+void WriteIconSvg(const std::string& path);
+
 // The about-dialog banner, 360 x 40, no alpha.
 std::vector<unsigned char> RenderBanner();
 

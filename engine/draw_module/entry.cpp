@@ -14,6 +14,7 @@ const rv::OverlayApi kOverlayApi{
     .loadFont = &rv::overlay::LoadWatermarkFont,
     .freeFont = &rv::overlay::FreeWatermarkFont,
     .fontLoaded = &rv::overlay::WatermarkFontLoaded,
+    .readsPicture = &rv::overlay::ReadsWatermarkPicture,
 };
 
 }  // namespace

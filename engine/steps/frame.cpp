@@ -2,12 +2,19 @@
 #include "engine/steps/frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/draw/layer.h"
 #include "engine/steps/overlay.h"
 #include "formats/keywords.h"
 
 namespace rv {
+namespace {
+
+// The side of the largest layer a band is drawn in at once.
+constexpr int kFrameTile = 4096;
+
+}  // namespace
 
 FrameBands FitFrameBands(const Settings& s, int w, int h) {
   FrameBands b;
@@ -65,8 +72,7 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
   if (s.DoFrame == 0 || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
   if (s.DoFrame != 1 || !image) return image;
-  // Layer A is w x h: beyond Cairo's limits it cannot be made and no frame is applied.
-  if (w < 1 || h < 1 || w > draw::kMaxLayerSide || h > draw::kMaxLayerSide) return image;
+  if (w < 1 || h < 1) return image;
   // FreeImage_Composite refuses a frame layer of another size than the image.
   if (image.Width() != unsigned(w) || image.Height() != unsigned(h)) return Image();
 
@@ -74,6 +80,9 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
   // so only the four band strips can change: each strip is drawn, faded to SolidOpacity and
   // composited on its own (the full-size layer's pixels, at a fraction of the cost). The
   // strips' layers are the full-size layers A (the shapes) and C (A faded) cut to the strip.
+  // A strip is drawn in tiles: Cairo makes no layer beyond 32767 pixels on a side, and the
+  // tiles keep the memory of a long band small. Every pixel's coverage depends on the
+  // shapes alone, so the tiles join without a seam.
   const FrameBands b = FitFrameBands(s, w, h);
   struct Strip {
     int x, y, w, h;
@@ -84,14 +93,18 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
       {0, b.top, b.left, h - b.top - b.bottom},
       {w - b.right, b.top, b.right, h - b.top - b.bottom},
   };
-  for (const Strip& strip : strips) {
-    if (strip.w <= 0 || strip.h <= 0) continue;
-    draw::Layer a = draw::Layer::Transparent(strip.w, strip.h);
+  std::vector<Strip> tiles;
+  for (const Strip& strip : strips)
+    for (int y = 0; y < strip.h; y += kFrameTile)
+      for (int x = 0; x < strip.w; x += kFrameTile)
+        tiles.push_back({strip.x + x, strip.y + y, std::min(kFrameTile, strip.w - x), std::min(kFrameTile, strip.h - y)});
+  for (const Strip& tile : tiles) {
+    draw::Layer a = draw::Layer::Transparent(tile.w, tile.h);
     if (!a) return image;
     {
       draw::Canvas vector(a, draw::Canvas::Mode::Vector);
       if (vector) {
-        vector.Translate(-strip.x, -strip.y);
+        vector.Translate(-tile.x, -tile.y);
         DrawFrameShapes(vector, w, h, b, s);
       }
     }
@@ -100,7 +113,7 @@ Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
     // pixels without a zlib encode and decode of the layer.
     const Image frame(draw::LayerToFreeImage(a, s.SolidOpacity));
     if (!frame) return image;
-    CompositeOver(image.get(), frame.get(), strip.x, strip.y);
+    CompositeOver(image.get(), frame.get(), tile.x, tile.y);
   }
   return image;
 }

@@ -1,17 +1,13 @@
 // Rendering the image watermark.
 #include "engine/draw/layer.h"
+#include "engine/draw/picture.h"
 #include "engine/steps/watermark.h"
 
 namespace rv {
 
 Image RenderImageWatermark(const Settings& s) {
-  const char* path = s.WatermarkImage.c_str();
-  if (s.WatermarkImage.empty()) return Image();
-  FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path, 0);
-  if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return Image();
-  const Image picture(FreeImage_Load(fif, path, 0));  // P
-  if (!picture || !FreeImage_HasPixels(picture.get())) return Image();
+  const Image picture = draw::LoadPicture(s.WatermarkImage);  // P
+  if (!picture) return Image();
 
   // A picture with an alpha channel (32-bit, or 16-bit-per-channel RGBA) starts from a
   // transparent layer, any other from opaque black.
@@ -33,5 +29,7 @@ Image RenderImageWatermark(const Settings& s) {
   }
   return Image(draw::LayerToFreeImage(layer));
 }
+
+bool overlay::ReadsWatermarkPicture(const char* path) { return static_cast<bool>(draw::LoadPicture(path)); }
 
 }  // namespace rv

@@ -12,7 +12,7 @@ namespace rv {
 inline constexpr const char* kOverlayModuleName = "libvelinx-draw.so";
 inline constexpr const char* kOverlayEntryName = "velinx_overlay_api";
 // Raised whenever the table or a type passed through it changes.
-inline constexpr int kOverlayApiVersion = 1;
+inline constexpr int kOverlayApiVersion = 2;
 
 struct OverlayApi {
   int version = 0;
@@ -26,6 +26,7 @@ struct OverlayApi {
   bool (*loadFont)(const Settings& s) = nullptr;
   void (*freeFont)() = nullptr;
   bool (*fontLoaded)() = nullptr;
+  bool (*readsPicture)(const char* path) = nullptr;
 };
 
 using OverlayEntry = const OverlayApi* (*)();

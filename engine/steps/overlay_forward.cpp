@@ -91,4 +91,9 @@ bool WatermarkFontLoaded() {
   return api && api->fontLoaded();
 }
 
+bool WatermarkPictureReadable(const std::string& path) {
+  const OverlayApi* api = Overlay();
+  return api && api->readsPicture(path.c_str());
+}
+
 }  // namespace rv

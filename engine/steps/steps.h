@@ -27,6 +27,8 @@ Image WatermarkStep(Image image, int w, int h, const Settings& s, const Conversi
 bool LoadWatermarkFont(const Settings& s);
 void FreeWatermarkFont();
 bool WatermarkFontLoaded();
+// True when some loader of the drawing module reads the watermark picture file.
+bool WatermarkPictureReadable(const std::string& path);
 
 // Resize helpers.
 int32_t TargetSize(int32_t value, int unit, int32_t size);

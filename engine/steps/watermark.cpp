@@ -47,8 +47,11 @@ Image overlay::WatermarkStep(Image image, int w, int h, const Settings& s, const
   Image mark;
   if (s.DoWatermark == 1)
     mark = RenderTextWatermark(s, job);
-  else if (s.DoWatermark == 2)
+  else if (s.DoWatermark == 2) {
     mark = RenderImageWatermark(s);
+    // A picture that cannot be read fails the file rather than leaving the mark out unseen.
+    if (!mark) return Image();
+  }
   if (mark) image = PlaceWatermark(std::move(image), std::move(mark), w, h, s);
   return image;
 }

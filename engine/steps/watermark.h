@@ -67,6 +67,7 @@ Image WatermarkStep(Image image, int w, int h, const Settings& s, const Conversi
 bool LoadWatermarkFont(const Settings& s);
 void FreeWatermarkFont();
 bool WatermarkFontLoaded();
+bool ReadsWatermarkPicture(const char* path);
 }  // namespace overlay
 
 }  // namespace rv

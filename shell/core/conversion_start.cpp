@@ -114,7 +114,7 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
   }
   if (s.DoWatermark == 2) {
     if (s.WatermarkImage.empty()) return Stop(kPreparing, {"Msg", "Empty watermark image", ""});
-    if (!SizeAboveZero(s.WatermarkImage))
+    if (!SizeAboveZero(s.WatermarkImage) || !WatermarkPictureReadable(s.WatermarkImage))
       return Stop(kPreparing, {"Msg", "Invalid watermark image", s.WatermarkImage});
   }
   // Everything checked: the output format, then the folder joins the history.
@@ -145,17 +145,15 @@ std::string ShortenMiddle(const std::string& text, int maxChars) {
   return text.substr(0, OffsetOfCodePoint(text, h)) + "..." + text.substr(OffsetOfCodePoint(text, count - h));
 }
 
-int AverageCharWidth(int sampleWidthPixels) {
-  const int width = sampleWidthPixels / 9;
-  return width > 0 ? width : 7;
-}
-
-int MaxCharsFor(int charWidth) { return kProgressTextWidth / (charWidth > 0 ? charWidth : 7); }
-
-std::string ProgressFileLine(const std::string& currentFile, int charWidth) {
-  if (CharacterCount(currentFile) * charWidth > kProgressTextWidth)
-    return ShortenMiddle(currentFile, MaxCharsFor(charWidth));
-  return currentFile;
+std::string ProgressFileLine(const std::string& file, int maxWidth, const TextMeasure& measure) {
+  if (measure(file) <= maxWidth) return file;
+  // More characters never make the line narrower: the longest that fits, by halving.
+  int fits = 3, tooWide = CharacterCount(file);
+  while (tooWide - fits > 1) {
+    const int middle = (fits + tooWide) / 2;
+    (measure(ShortenMiddle(file, middle)) <= maxWidth ? fits : tooWide) = middle;
+  }
+  return ShortenMiddle(file, fits);
 }
 
 std::string ProgressTitle(int index, int n) {

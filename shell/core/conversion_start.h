@@ -52,16 +52,11 @@ std::string ShortenMiddle(const std::string& text, int maxChars);
 int CharacterCount(const std::string& text);
 
 // The progress window's texts.
-// The average character width: the pixel width of "abc123:\-" / 9, or 7 when it could not
-// be measured (width <= 0).
-int AverageCharWidth(int sampleWidthPixels);
-inline constexpr const char* kCharWidthSample = "abc123:\\-";
-inline constexpr int kProgressTextWidth = 280;
-// maxChars = 280 / charWidth.
-int MaxCharsFor(int charWidth);
-// The file line: CurrentFile, or ShortenMiddle(CurrentFile, maxChars) when its characters
-// times charWidth exceed 280.
-std::string ProgressFileLine(const std::string& currentFile, int charWidth);
+// The pixel width of a text in the font it is shown in.
+using TextMeasure = std::function<int(const std::string& text)>;
+// The file line: the file itself when measure gives it at most maxWidth pixels, else its
+// ShortenMiddle with the most characters that fits ("..." alone when nothing else does).
+std::string ProgressFileLine(const std::string& file, int maxWidth, const TextMeasure& measure);
 // [Dialog] "Convert Progress", a blank and [Msg] "Progress" filled with index and n.
 std::string ProgressTitle(int index, int n);
 

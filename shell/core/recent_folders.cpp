@@ -39,7 +39,12 @@ uint32_t Crc32(std::string_view text) {
 }
 
 bool SameRecentFolder(std::string_view a, std::string_view b) {
-  return Crc32(AsciiUpper(a)) == Crc32(AsciiUpper(b));
+  // "/photos/out" and "/photos/out/" name one folder; "/" itself keeps its slash.
+  const auto bare = [](std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    return folder;
+  };
+  return Crc32(AsciiUpper(bare(a))) == Crc32(AsciiUpper(bare(b)));
 }
 
 std::string RecentOutputFolder(const Settings& s, int i) {

@@ -15,7 +15,7 @@ namespace rv::shell {
 // CRC-32 (IEEE 802.3, reflected, as zlib's crc32) of the bytes of text.
 uint32_t Crc32(std::string_view text);
 // Two folder texts name the same recent folder when the CRC-32 of their ASCII upper-cased
-// texts are equal.
+// texts, without trailing slashes, are equal.
 bool SameRecentFolder(std::string_view a, std::string_view b);
 
 // The i-th recent folder (i from 0): the (i + 1)-th TAB-separated field of RecentOutFolders

@@ -43,6 +43,11 @@ inline int RowPitchFor(std::size_t rows, int panelHeight) {
 }
 inline constexpr int kControlX = 170;
 
+// A wheel turn over the control scrolls the page it sits on, as one over the page itself
+// would, unless the control has the keyboard focus: lists and spin boxes would otherwise
+// change their value under a user who only scrolls the page.
+void ScrollPageOnWheel(wxWindow* control);
+
 class BoundRow {
  public:
   BoundRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page);
@@ -74,6 +79,7 @@ class BoundRow {
     std::string name = *def.field ? def.field : def.label;
     if (!role.empty()) name += "." + std::string(role);
     window->SetName(name);
+    ScrollPageOnWheel(window);
     windows_.push_back(window);
     return window;
   }

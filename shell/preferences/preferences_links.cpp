@@ -9,14 +9,14 @@
 #include "settings/settings.h"
 #include "shell/preferences/preferences_dialog.h"
 #include "shell/preferences/preferences_window.h"
+#include "shell/shell_services.h"
 
 namespace rv {
 
 namespace {
 
 bool Ask(wxWindow* parent, const wxString& title, const wxString& text) {
-  wxMessageDialog box(parent, text, title, wxYES_NO | wxICON_QUESTION);
-  return box.ShowModal() == wxID_YES;
+  return shell::MessageBox(text.utf8_string(), title.utf8_string(), wxYES_NO | wxICON_QUESTION, parent) == wxYES;
 }
 
 std::optional<wxColour> ChooseColour(wxWindow* parent, const wxColour& current) {

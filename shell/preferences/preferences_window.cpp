@@ -125,7 +125,9 @@ void PreferencesDialog::BuildPage(int index, const PageDef& def) {
 }
 
 void PreferencesDialog::BuildRows(int page, const PanelDef& def, wxWindow* panel) {
-  const int pitch = RowPitchFor(def.rows.size(), panel->GetClientSize().GetHeight());
+  // A scrolled panel has room for its whole content; only a fixed one may need closer rows.
+  const int height = def.contentHeight > 0 ? def.contentHeight : panel->GetClientSize().GetHeight();
+  const int pitch = RowPitchFor(def.rows.size(), height);
   for (std::size_t i = 0; i < def.rows.size(); ++i)
     rows_.push_back(MakeRow(def.rows[i], *this, panel, kRowTop + static_cast<int>(i) * pitch, page));
 }

@@ -1,10 +1,10 @@
-// Check boxes, text fields, number fields with their unit list, the timestamp picker.
+// Check boxes, text fields, number fields with their unit list, the timestamp field.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/valtext.h>
+
+#include <algorithm>
 
 #include "shell/preferences/core/field_access.h"
 #include "shell/preferences/core/list_items.h"
@@ -54,6 +54,11 @@ class NumberRow : public BoundRow {
     for (const std::string& key : def.items) units.Add(PrefText(key));
     unit_ = Add(new wxChoice(parent, wxID_ANY, wxPoint(340, y), wxSize(70, 21), units), "unit");
     unit_->SetSelection(0);
+    // Wide enough for its longest text ("percent"), still ending where the other rows end;
+    // the number field gives up the room.
+    const int unitWidth = std::max(70, unit_->GetBestSize().x);
+    unit_->SetSize(410 - unitWidth, y, unitWidth, 21);
+    text_->SetSize(kControlX, y, 410 - unitWidth - 10 - kControlX, 20);
   }
   void Fill(Settings& s) override {
     SetValue(FieldInt(s, *field));
@@ -72,36 +77,35 @@ class NumberRow : public BoundRow {
   wxChoice* unit_;
 };
 
-// Seconds of the local clock; the date and the time have a picker each.
+// Seconds of the local clock, shown and edited as "yyyy/mm/dd hh:mm" in one field. A text
+// that is no stamp leaves the setting as it was; leaving the field shows what will be stored.
 class DateTimeRow : public BoundRow {
  public:
   DateTimeRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page)
       : BoundRow(def, host, parent, y, page) {
-    date_ = Add(new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, wxPoint(kControlX, y), wxSize(125, 20),
-                                     wxDP_DROPDOWN | wxDP_SHOWCENTURY));
-    // Sized after creation: only a move lays out the picker's text and arrows.
-    time_ = Add(new wxTimePickerCtrl(parent, wxID_ANY, wxDefaultDateTime), "time");
-    time_->SetSize(300, y, 110, 20);
+    wxTextValidator stampChars(wxFILTER_INCLUDE_CHAR_LIST);
+    stampChars.SetCharIncludes("0123456789/: ");
+    text_ = Add(new wxTextCtrl(parent, wxID_ANY, "", wxPoint(kControlX, y), wxSize(160, 20), 0, stampChars));
+    text_->SetMaxLength(kStampTextLength);
+    text_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+      if (const auto seconds = ReadStampText(Utf8(text_->GetValue()), shown_)) Show(*seconds);
+      else Show(shown_);
+      event.Skip();
+    });
   }
-  void Fill(Settings& s) override {
-    LocalStamp t = StampFromSeconds(FieldInt(s, *field));
-    wxDateTime value(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
-                     t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
-                     static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
-    date_->SetValue(value);
-    time_->SetValue(value);
-  }
+  void Fill(Settings& s) override { Show(FieldInt(s, *field)); }
   void Store(Settings& s) const override {
-    wxDateTime day = date_->GetValue(), clock = time_->GetValue();
-    if (!day.IsValid() || !clock.IsValid()) return;
-    SetFieldInt(s, *field,
-                SecondsFromStamp({day.GetYear(), day.GetMonth() + 1, day.GetDay(), clock.GetHour(), clock.GetMinute(),
-                                  clock.GetSecond()}));
+    if (const auto seconds = ReadStampText(Utf8(text_->GetValue()), shown_)) SetFieldInt(s, *field, *seconds);
   }
 
  private:
-  wxDatePickerCtrl* date_;
-  wxTimePickerCtrl* time_;
+  void Show(int32_t seconds) {
+    shown_ = seconds;
+    text_->ChangeValue(Wx(StampText(seconds)));
+  }
+
+  wxTextCtrl* text_;
+  int32_t shown_ = 0;
 };
 
 }  // namespace

@@ -28,6 +28,11 @@ class SliderRow : public BoundRow {
     slider_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { Sync(slider_->GetValue() - this->def.offset, true); });
     spin_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { Sync(spin_->GetValue(), false); });
     spin_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnText(); });
+    // Left empty or half typed, the box shows the number it stands for once the user moves on.
+    spin_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+      Sync(value_, true);
+      event.Skip();
+    });
   }
   void Fill(Settings& s) override { Sync(std::clamp(FieldInt(s, *field), def.lo, def.hi), true); }
   void Store(Settings& s) const override { SetFieldInt(s, *field, value_); }
@@ -37,7 +42,12 @@ class SliderRow : public BoundRow {
   void Sync(int value, bool toSpin) {
     value_ = value;
     slider_->SetValue(value + def.offset);
-    if (toSpin) spin_->SetValue(value);
+    if (!toSpin) return;
+    spin_->SetValue(value);
+    // The toolkit leaves the text alone when the number is already the spin box's own (an
+    // emptied box over a 1 stays empty): the text is written too.
+    const wxString shown = wxString::Format("%d", value);
+    if (spin_->GetTextValue() != shown) spin_->SetValue(shown);
   }
   void OnText() {
     SpinText typed = ReadSpinText(Utf8(spin_->GetTextValue()), def.lo, def.hi);

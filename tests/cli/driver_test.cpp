@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/bmp_fixture.h"
+#include "support/files.h"
 #include "support/run_process.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +24,8 @@ class DriverTest : public ::testing::Test {
     fs::create_directories(dir_ / "out");
     Write("photo.cr2", "not really a raw file");
     Write("notes.txt", "hello");
-    Write("photo.bmp", "BM....");
+    // A real picture: the settings check reads the watermark picture.
+    rv::test::WriteFileBytes(Path("photo.bmp"), rv::test::BmpRle8(2, 2));
     Write("photo", "no extension");
     Write("empty.cr2", "");
   }
@@ -130,6 +133,7 @@ TEST_F(DriverTest, SettingsCheckFailures) {
       {{"-i", "photo.cr2", "--gamma=NaN"}, "Error: Invalid gamma value", 2},
       {{"-i", "photo.cr2", "--wm-text=x", "--wm-font=NoSuchFont"}, "Error: Invalid watermark font", 2},
       {{"-i", "photo.cr2", "--wm-image=missing.png"}, "Error: Invalid watermark image", 2},
+      {{"-i", "photo.cr2", "--wm-image=notes.txt"}, "Error: Invalid watermark image", 2},  // no loader reads it
       {{"-i", "notes.txt"}, "No input file(s) found. Please, add valid file(s) and try again!", 1},
       {{"-i", "photo.bmp"}, "No input file(s) found. Please, add valid file(s) and try again!", 1},
       // Passes every check; the file itself is not a picture.

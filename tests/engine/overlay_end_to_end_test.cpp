@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "support/bmp_fixture.h"
 #include "support/dng_writer.h"
 #include "support/files.h"
 #include "support/run_process.h"
@@ -93,6 +94,47 @@ TEST_F(OverlayEndToEnd, ImageWatermarkIsPlacedAtItsOffset) {
   EXPECT_TRUE(Near(At(image, 70, 55), 255, 0, 255));   // inside the logo
   EXPECT_FALSE(Near(At(image, 45, 55), 255, 0, 255));  // left of it
   EXPECT_FALSE(Near(At(image, 70, 75), 255, 0, 255));  // below it
+}
+
+// A V5 bitmap goes through the second loader; a file no loader reads stops the run in the
+// settings check, so nothing is converted without its mark.
+TEST_F(OverlayEndToEnd, WatermarkPicturesOnlyTheSecondLoaderReadsOrNoneReads) {
+  ASSERT_TRUE(test::WriteFileBytes(dir_ / "logo.bmp", test::BmpV5(40, 30)));
+  const Image image = Convert({"--wm-image=" + (dir_ / "logo.bmp"), "--wm-image-position=TOPLEFT",
+                               "--wm-image-x-offset=0", "--wm-image-y-offset=0"});
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(Near(At(image, 5, 15), 255, 0, 0));    // the opaque half
+  EXPECT_FALSE(Near(At(image, 30, 15), 0, 0, 255));  // the transparent half shows the photo
+
+  ASSERT_TRUE(test::WriteTextFile(dir_ / "notes.bmp", "not a picture at all"));
+  const auto r = test::RunProcess(RV_VELINXCMD,
+                                  {"-i", dir_ / "Shot_7.dng", "-o", dir_.path(), "--wm-image=" + (dir_ / "notes.bmp")},
+                                  {"DISPLAY=", "WAYLAND_DISPLAY="}, dir_.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(test::SplitLines(r.out).back(), "Error: Invalid watermark image");
+}
+
+// Beyond the drawing layer's 32767 pixels on a side, frame and text are both drawn.
+TEST_F(OverlayEndToEnd, FrameAndTextOnAPictureWiderThanTheLayerLimit) {
+  test::DngOptions options;
+  options.width = 40000;
+  options.height = 100;
+  options.red = options.green = options.blue = 0.5;
+  ASSERT_TRUE(test::WriteDng(dir_ / "Wide.dng", options));
+  const auto r = test::RunProcess(RV_VELINXCMD,
+                                  {"-q", "-i", dir_ / "Wide.dng", "-o", dir_.path(), "--raw-load-as=24",
+                                   "--fr-solid-left=8", "--fr-solid-right=8", "--fr-solid-right-color=FF0000",
+                                   "--fr-solid-top=8", "--fr-solid-bottom=8", "--wm-text=Rawvelin",
+                                   "--wm-back-color=00FF00", "--wm-back-opacity=255", "--wm-text-padding=6"},
+                                  {"DISPLAY=", "WAYLAND_DISPLAY="}, dir_.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const Image image(FreeImage_Load(FIF_JPEG, (dir_ / "Wide.jpg").c_str(), 0));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image.Width(), 40000u);
+  EXPECT_TRUE(Near(At(image, 39996, 50), 255, 0, 0));  // the right band
+  // The text's green box sits bottom right, inside the bands' default offsets.
+  EXPECT_TRUE(Near(At(image, 39980, 80), 0, 255, 0));
+  EXPECT_FALSE(Near(At(image, 20000, 50), 0, 255, 0));
 }
 
 TEST_F(OverlayEndToEnd, AnUnknownFontStopsTheRun) {

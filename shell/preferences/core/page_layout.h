@@ -20,7 +20,7 @@ enum class RowKind : uint8_t {
   ColorList,  // colour list with "..." button; extra names the list field
   FontList,   // font list with "..." button; extra names the list field
   Theme,      // installed themes
-  DateTime,   // date and time picker
+  DateTime,   // "yyyy/mm/dd hh:mm" field
   BitDepth,   // "Auto" and the depths of format extra
   Format,     // format list; its page's sub-panels are named by extension
 };

@@ -150,4 +150,39 @@ int32_t SecondsFromStamp(const LocalStamp& stamp) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+std::string StampText(int32_t seconds) {
+  const LocalStamp t = StampFromSeconds(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+  return text;
+}
+
+std::optional<int32_t> ReadStampText(std::string_view text, int32_t previous) {
+  int parts[5] = {};
+  int found = 0;
+  for (std::size_t i = 0; i < text.size() && found < 5;) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min<int64_t>(value * 10 + (text[i] - '0'), 99999);
+    parts[found++] = static_cast<int>(value);
+  }
+  if (found < 5) return std::nullopt;
+  LocalStamp t;
+  t.year = std::clamp(parts[0], 1901, 2038);
+  t.month = std::clamp(parts[1], 1, 12);
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  t.day = std::clamp(parts[2], 1, kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0));
+  t.hour = std::clamp(parts[3], 0, 23);
+  t.minute = std::clamp(parts[4], 0, 59);
+  const LocalStamp before = StampFromSeconds(previous);
+  if (before.year == t.year && before.month == t.month && before.day == t.day && before.hour == t.hour &&
+      before.minute == t.minute)
+    t.second = before.second;
+  return SecondsFromStamp(t);
+}
+
 }  // namespace rv

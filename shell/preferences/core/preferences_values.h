@@ -1,6 +1,7 @@
 #pragma once
 // Text and number conversions of the preferences dialog, free of the toolkit.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,5 +53,13 @@ struct LocalStamp {
 };
 LocalStamp StampFromSeconds(int32_t seconds);
 int32_t SecondsFromStamp(const LocalStamp& stamp);  // clamped to the int32 range
+
+// The timestamp field shows and edits "yyyy/mm/dd hh:mm".
+inline constexpr std::size_t kStampTextLength = 16;
+std::string StampText(int32_t seconds);
+// The seconds of a typed stamp: five numbers in that order, any non-digits between them;
+// each clamped to its range (the day to its month). The seconds of `previous` are kept when
+// the minute is the same, else 0. Nothing when five numbers are not there.
+std::optional<int32_t> ReadStampText(std::string_view text, int32_t previous);
 
 }  // namespace rv

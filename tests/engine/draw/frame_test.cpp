@@ -197,13 +197,23 @@ TEST(Frame, OversizedBandsDrawInsideWithoutCrash) {
     for (int x = 0; x < 30; ++x) EXPECT_NE(At(huge, x, y), kWhite) << x << "," << y;
 }
 
-TEST(Frame, LayerBeyondCairoLimitLeavesImage) {
-  // A reference size Cairo cannot draw: no frame, the image goes on (converted).
-  Image src = drawtest::Solid(8, 8, 32, kWhite);
-  const Image out = overlay::FrameStep(std::move(src), 40000, 8, FrameSettings(2, 2, 2, 2));
+// Wider than the drawing layer's limit: every band is drawn, to the far end and with its
+// corners split along the diagonal.
+TEST(Frame, PictureBeyondTheLayerLimitIsFramed) {
+  constexpr int kW = 40000, kH = 100;
+  const Image out = Framed(drawtest::Solid(kW, kH, 24, kWhite), FrameSettings(10, 10, 10, 10));
   ASSERT_TRUE(out);
-  EXPECT_EQ(out.Bpp(), 24u);
-  EXPECT_EQ(At(out, 0, 0), kWhite);
+  for (int x : {10, 4095, 4096, 20000, 32767, 32768, kW - 11}) {
+    EXPECT_EQ(At(out, x, 2), kRed) << x;
+    EXPECT_EQ(At(out, x, kH - 3), kYellow) << x;
+    EXPECT_EQ(At(out, x, 50), kWhite) << x;
+  }
+  EXPECT_EQ(At(out, 2, 50), kBlue);
+  EXPECT_EQ(At(out, kW - 3, 50), kGreen);
+  EXPECT_EQ(At(out, kW - 1, 8), kGreen);  // below the top-right diagonal
+  EXPECT_EQ(At(out, kW - 9, 1), kRed);    // above it
+  EXPECT_EQ(At(out, kW - 1, kH - 9), kGreen);
+  EXPECT_EQ(At(out, kW - 9, kH - 2), kYellow);
 }
 
 // The frame the plain way: full-size layers A and C, one composite of the whole image.
@@ -225,6 +235,7 @@ Image ReferenceFrame(const Image& src, const Settings& s) {
 
 struct SameAsFullCase {
   int l, r, t, b, opacity;
+  int w = 120, h = 90;
 };
 
 // Drawing and compositing band strips gives the pixels of the full-size layer.
@@ -232,11 +243,13 @@ TEST(Frame, StripsMatchFullSizeComposite) {
   const SameAsFullCase cases[] = {
       {10, 0, 20, 0, 255}, {7, 13, 5, 9, 255}, {7, 13, 5, 9, 128}, {50, 50, 50, 50, 37},
       {0, 30, 0, 3, 200},  {90, 90, 70, 70, 255}, {1, 1, 1, 1, 1},  {33, 0, 0, 45, 254},
+      // Bands longer than one tile join their tiles without a seam.
+      {30, 20, 25, 35, 255, 9000, 60}, {30, 20, 25, 35, 99, 9000, 60},
   };
   for (const auto& c : cases) {
     Settings s = FrameSettings(c.l, c.r, c.t, c.b);
     s.SolidOpacity = c.opacity;
-    Image src = drawtest::Pattern(120, 90);
+    Image src = drawtest::Pattern(c.w, c.h);
     const Image expected = ReferenceFrame(src, s);
     const Image out = Framed(std::move(src), s);
     ASSERT_TRUE(out);

@@ -4,6 +4,7 @@
 #include "draw_test_util.h"
 #include "engine/steps/steps.h"
 #include "engine/steps/watermark.h"
+#include "support/bmp_fixture.h"
 #include "support/files.h"
 
 namespace rv {
@@ -144,16 +145,47 @@ TEST(ImageWatermark, HugeOffsetsYieldNoImage) {
   EXPECT_FALSE(Step(100, 80, s));
 }
 
-TEST(ImageWatermark, UnreadablePictureGivesNoMark) {
+// A picture no loader reads gives no mark, and the file fails rather than losing its mark unseen.
+TEST(ImageWatermark, UnreadablePictureFailsTheFile) {
   const test::ScratchDir dir;
   ASSERT_TRUE(test::WriteTextFile(dir / "junk.png", "not a picture"));
   for (const std::string path : {dir / "missing.png", dir / "junk.png", std::string()}) {
     const Settings s = ImageSettings(path);
     EXPECT_FALSE(RenderImageWatermark(s)) << path;
-    const Image out = overlay::WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s, gJob);
-    ASSERT_TRUE(out) << path;
-    EXPECT_EQ(out.Bpp(), 24u);
-    EXPECT_EQ(At(out, 10, 10), kGreen);
+    EXPECT_FALSE(overlay::ReadsWatermarkPicture(path.c_str())) << path;
+    EXPECT_FALSE(overlay::WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s, gJob)) << path;
+  }
+}
+
+// Bitmaps FreeImage gives up on come in through the second loader, alpha and all.
+TEST(ImageWatermark, BitmapsFreeImageCannotReadStillMark) {
+  const test::ScratchDir dir;
+  constexpr Px kRed{255, 0, 0}, kBlue{0, 0, 255};
+  struct Case {
+    const char* name;
+    test::Bytes bytes;
+    Px topLeft, bottomRight;  // on the green photo
+  };
+  const Case cases[] = {
+      {"v5.bmp", test::BmpV5(8, 6), kRed, kGreen},  // the right half is transparent
+      {"rle8.bmp", test::BmpRle8(8, 6), kRed, kBlue},
+      {"rle8.rle", test::BmpRle8(8, 6), kRed, kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
+    FIBITMAP* direct = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+    EXPECT_FALSE(direct && FreeImage_HasPixels(direct)) << "FreeImage reads it itself now";
+    if (direct) FreeImage_Unload(direct);
+
+    const Settings s = ImageSettings(path);
+    EXPECT_TRUE(overlay::ReadsWatermarkPicture(path.c_str()));
+    const Image out = Step(40, 30, s);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(At(out, 1, 1), c.topLeft);
+    EXPECT_EQ(At(out, 6, 4), c.bottomRight);
+    EXPECT_EQ(At(out, 20, 20), kGreen);  // outside the mark
   }
 }
 

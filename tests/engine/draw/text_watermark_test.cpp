@@ -283,6 +283,23 @@ TEST(TextWatermark, StepWithoutFontOrWithHugeBoxKeepsImage) {
   overlay::FreeWatermarkFont();
 }
 
+// A picture wider than the drawing layer's limit still gets its mark, at the far corner.
+TEST(TextWatermark, PictureBeyondTheLayerLimitIsMarked) {
+  Settings s = TextSettings();
+  s.WatermarkText = "Rawvelin";
+  s.TextPosition = 8;
+  s.TextXOffset = 10;
+  s.TextYOffset = 10;
+  ASSERT_TRUE(overlay::LoadWatermarkFont(s));
+  const Image out = overlay::WatermarkStep(drawtest::Solid(40000, 100, 24, {9, 9, 9}), 40000, 100, s, gJob);
+  overlay::FreeWatermarkFont();
+  ASSERT_TRUE(out);
+  const auto box = drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{9, 9, 9}; });
+  ASSERT_GT(box.w, 20);
+  EXPECT_EQ(box.x + box.w, 40000 - 10);
+  EXPECT_EQ(box.y + box.h, 100 - 10);
+}
+
 // The default look: bottom right, 10 pixels from the edges, background at opacity 1.
 TEST(TextWatermark, DefaultSettingsSitBottomRight) {
   Settings s = drawtest::Defaults();

@@ -8,6 +8,7 @@
 
 #include "formats/format_tables.h"
 #include "formats/product.h"
+#include "support/bmp_fixture.h"
 #include "support/files.h"
 #include "text/language_table.h"
 
@@ -75,7 +76,7 @@ TEST_F(PrepareConversionTest, AFolderWithoutTrailingSlashIsAcceptedAndStoredWith
   const ConversionStart r = Run(raw_, s_.RecentOutFolders);
   EXPECT_TRUE(r.go);
   EXPECT_EQ(job_.OutputFolder, dir_.path());
-  EXPECT_EQ(s_.RecentOutFolders, dir_.path() + "\t" + dir_.path().substr(0, dir_.path().size() - 1));
+  EXPECT_EQ(s_.RecentOutFolders, dir_.path());  // one folder, one entry
 }
 
 TEST_F(PrepareConversionTest, ChecksInTheirOrder) {
@@ -113,6 +114,11 @@ TEST_F(PrepareConversionTest, ResizeAndWatermarkValuesAreChecked) {
   const std::string missing = dir_ / "missing.png";
   const std::string empty = dir_ / "empty.png";
   test::WriteTextFile(empty, "");
+  const std::string junk = dir_ / "junk.png";
+  test::WriteTextFile(junk, "not a picture");
+  const std::string junkText = "Unable to load selected file as a watermark image: " + junk;
+  const std::string picture = dir_ / "logo.bmp";
+  test::WriteFileBytes(picture, test::BmpV5(4, 4));
   const auto loads = [](const Settings&) { return true; };
   const auto fails = [](const Settings&) { return false; };
   struct Case {
@@ -145,8 +151,11 @@ TEST_F(PrepareConversionTest, ResizeAndWatermarkValuesAreChecked) {
        "Preparing", "Invalid watermark image", missing},
       {"EmptyWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = empty; }, loads, "Preparing",
        "Invalid watermark image", empty},
-      // Any file larger than 0 bytes passes here.
-      {"AnyFileAsWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = raw_; }, loads, "", "",
+      // A file no loader reads as a picture stops the start too.
+      {"UnreadableWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = junk; }, loads,
+       "Preparing", "Invalid watermark image", junk, "Preparing...",
+       junkText.c_str()},
+      {"ReadableWatermarkImage", [&](Settings& s) { s.DoWatermark = 2; s.WatermarkImage = picture; }, loads, "", "",
        ""},
   };
   const Settings start = s_;
@@ -204,7 +213,34 @@ TEST(ShortenMiddle, KeepsEqualEndsAroundThreeDots) {
   for (const Case& c : cases) EXPECT_EQ(ShortenMiddle(c.text, c.maxChars), c.expected) << c.text << " " << c.maxChars;
 }
 
-TEST(ProgressTexts, TitlesLinesAndCharacterWidth) {
+// Shortened by measured width: 7 pixels a character, "W" 15, in a 280-pixel line.
+TEST(ProgressTexts, FileLineFitsItsMeasuredWidth) {
+  const TextMeasure measure = [](const std::string& text) {
+    int width = 0;
+    for (char c : text) width += c == 'W' ? 15 : 7;
+    return width;
+  };
+  struct Case {
+    std::string file;
+    int maxWidth;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string(40, 'x'), 280, std::string(40, 'x')},
+      {std::string(41, 'x'), 280, std::string(18, 'x') + "..." + std::string(18, 'x')},
+      {std::string(300, 'W'), 280, std::string(8, 'W') + "..." + std::string(8, 'W')},  // 261 pixels; 9 + 9 is 291
+      {"/a/" + std::string(60, 'W') + "/b.cr2", 280, "/a/WWWWWWWW...WWWWW/b.cr2"},  // 279 pixels
+      {std::string(50, 'x'), 10, "..."},  // nothing fits: the dots alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string line = ProgressFileLine(c.file, c.maxWidth, measure);
+    EXPECT_EQ(line, c.expected);
+    if (line != "...") EXPECT_LE(measure(line), c.maxWidth);
+  }
+}
+
+TEST(ProgressTexts, TitlesAndLines) {
   LoadLanguageTable();
   EXPECT_EQ(ProgressTitle(1, 1), "Converting (1/1)");
   EXPECT_EQ(ProgressTitle(2, 7), "Converting (2/7)");
@@ -220,18 +256,6 @@ TEST(ProgressTexts, TitlesLinesAndCharacterWidth) {
   EXPECT_EQ(stopped.title, "Conversion stopped (1/1)");
   EXPECT_EQ(stopped.line, "Conversion stopped");
   EXPECT_FALSE(stopped.fullBar);
-
-  EXPECT_EQ(AverageCharWidth(63), 7);
-  EXPECT_EQ(AverageCharWidth(0), 7);
-  EXPECT_EQ(AverageCharWidth(-1), 7);
-  EXPECT_EQ(AverageCharWidth(8), 7);  // 8 / 9 = 0 cannot be a width
-  EXPECT_EQ(AverageCharWidth(90), 10);
-  EXPECT_EQ(MaxCharsFor(7), 40);
-  EXPECT_EQ(MaxCharsFor(10), 28);
-  const std::string fits(40, 'x');
-  EXPECT_EQ(ProgressFileLine(fits, 7), fits);
-  const std::string longer(41, 'x');
-  EXPECT_EQ(ProgressFileLine(longer, 7), std::string(18, 'x') + "..." + std::string(18, 'x'));
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ TEST(Crc32, MatchesTheStandardCheckValues) {
 TEST(SameRecentFolder, ComparesWithoutLetterCase) {
   EXPECT_TRUE(SameRecentFolder("D:/OUT/", "d:/out/"));
   EXPECT_TRUE(SameRecentFolder("/home/x/", "/HOME/X/"));
-  EXPECT_FALSE(SameRecentFolder("/out/", "/out"));
+  EXPECT_TRUE(SameRecentFolder("/out/", "/out"));
+  EXPECT_TRUE(SameRecentFolder("/out//", "/OUT"));
+  EXPECT_FALSE(SameRecentFolder("/", "/out"));
+  EXPECT_FALSE(SameRecentFolder("/out/", "/out2"));
   EXPECT_FALSE(SameRecentFolder("/a/", "/b/"));
 }
 
@@ -77,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/n/\t/1/\t/2/"},
         AddCase{"DuplicateBeyondTheReadRangeIsDropped", "/1/\t/2/\t/n/", 2, "/n/", true, "/n/\t/1/"},
         AddCase{"EmptyFieldsAreSkipped", "/1/\t\t /2/ ", 5, "/n/", true, "/n/\t/1/\t/2/"},
-        AddCase{"WithAndWithoutSlashAreTwoFolders", "/out", 5, "/out/", true, "/out/\t/out"},
+        AddCase{"WithAndWithoutSlashAreOneFolder", "/out", 5, "/out/", true, "/out/"},
+        AddCase{"WithoutSlashReplacesWithSlash", "/a/\t/photos/out/\t/b/", 5, "/photos/out", true,
+                "/photos/out\t/a/\t/b/"},
         AddCase{"NumberOneKeepsOnlyTheNew", "/a/\t/b/", 1, "/n/", true, "/n/"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -111,5 +111,28 @@ TEST(LocalStampTest, SecondsAreCountedWithoutAZone) {
   EXPECT_EQ(SecondsFromStamp({2100, 1, 1, 0, 0, 0}), 2147483647);
 }
 
+TEST(LocalStampTest, TheFieldShowsAndReadsYearMonthDayHourMinute) {
+  const int32_t stored = 1700000123;  // 2023/11/14 22:15:23
+  EXPECT_EQ(StampText(stored), "2023/11/14 22:15");
+  EXPECT_EQ(StampText(0), "1970/01/01 00:00");
+  const auto at = [](int y, int mo, int d, int h, int mi, int s = 0) { return SecondsFromStamp({y, mo, d, h, mi, s}); };
+  struct Case {
+    const char* text;
+    std::optional<int32_t> seconds;
+  };
+  const Case cases[] = {
+      {"2023/11/14 22:15", stored},  // the same minute keeps its seconds
+      {"2026/12/21 11:48", at(2026, 12, 21, 11, 48)},
+      {"2026/1/2 3:4", at(2026, 1, 2, 3, 4)},
+      {"2026/13/32 25:61", at(2026, 12, 31, 23, 59)},  // each number clamped
+      {"2023/02/31 10:00", at(2023, 2, 28, 10, 0)},     // to the month's last day
+      {"2024/02/31 10:00", at(2024, 2, 29, 10, 0)},
+      {"3000/01/01 00:00", at(2038, 1, 1, 0, 0)},
+      {"2026/12/21", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadStampText(c.text, stored), c.seconds) << c.text;
+}
+
 }  // namespace
 }  // namespace rv

@@ -1,5 +1,6 @@
 // The progress window on a real display: a RAW file converted through it, the stop
 // question, and the check messages.
+#include <dlfcn.h>
 #include <wx/statusbr.h>
 
 #include <filesystem>
@@ -12,6 +13,15 @@
 
 namespace rv::test {
 namespace {
+
+// Lines of a label as the toolkit lays it out (its own libraries are loaded with the window).
+int LabelLines(wxWindow* label) {
+  using Layout = void* (*)(GtkWidget*);
+  using Count = int (*)(void*);
+  const auto layout = reinterpret_cast<Layout>(dlsym(RTLD_DEFAULT, "gtk_label_get_layout"));
+  const auto count = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "pango_layout_get_line_count"));
+  return layout && count ? count(layout(label->GetHandle())) : -1;
+}
 
 namespace fs = std::filesystem;
 
@@ -133,6 +143,40 @@ TEST_F(ConversionWindowTest, AMissingFileWithAKnownExtensionEndsWithNoneConverte
   EXPECT_EQ(seen_.line, "Files converted: 0 of 1");
   EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
   EXPECT_EQ(Status(), "Conversion complete");
+}
+
+// A 300-character path, shortened in the middle by the line's own font, stays one line.
+TEST_F(ConversionWindowTest, ALongPathStaysOneLineThatFits) {
+  std::string path = "/srv/photos/a-very-long-folder-name";
+  while (path.size() < 290) path += "/another-rather-long-folder";
+  path = path.substr(0, 290) + "/IMG_1.CR2";
+  ASSERT_EQ(path.size(), 300u);
+  std::string line;
+  int width = 0, lineWidth = 0, lines = 0, unshortenedLines = 0;
+  onShown_ = [&](shell::ProgressWindow& p) {
+    wxStaticText* control = p.FileLineControl();
+    // The label as the toolkit lays it out: the full path wraps, the shortened one does not.
+    control->SetLabelText(wxString::FromUTF8(path));
+    unshortenedLines = LabelLines(control);
+    p.ShowFileLine(path);
+    line = control->GetLabelText().utf8_string();
+    lines = LabelLines(control);
+    width = p.FileLineWidth();
+    lineWidth = control->GetTextExtent(control->GetLabelText()).x;
+  };
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(scratch_ / "gone.nef"));
+  window_->RunCommand(shell::kCmdConvert);
+  ASSERT_TRUE(seen_.shown);
+  EXPECT_NE(line.find("..."), std::string::npos) << line;
+  EXPECT_EQ(line.substr(0, 12), "/srv/photos/");
+  EXPECT_EQ(line.substr(line.size() - 10), "/IMG_1.CR2");
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(lineWidth, width);
+  EXPECT_GT(lineWidth, width * 3 / 4) << "shortened more than needed: " << line;
+  EXPECT_GT(unshortenedLines, 1);
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(ConversionWindowTest, AnsweringNoToTheStopQuestionLetsTheRunContinue) {

@@ -1,5 +1,6 @@
 // The about dialog, the converter finder, the uninstall window and the screenshot mode on
 // a real display.
+#include <dlfcn.h>
 #include <wx/display.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
@@ -115,6 +116,55 @@ TEST_F(SmallDialogTest, AboutShowsItsControlsAndDisablesTheMainWindow) {
   EXPECT_EQ(shell::AboutDialog::Current(), about);
   Click(about, shell::kAboutOk);
   ExpectClosed<shell::AboutDialog>();
+}
+
+// Where a window really is on the screen, its frame included, as the display server says.
+wxRect FrameOnScreen(wxWindow* window) {
+  struct GdkRect {
+    int x, y, width, height;
+  };
+  using GetWindow = void* (*)(GtkWidget*);
+  using Extents = void (*)(void*, GdkRect*);
+  const auto get = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto extents = reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+  void* gdkWindow = get && window->GetHandle() ? get(window->GetHandle()) : nullptr;
+  if (!gdkWindow || !extents) return {};
+  GdkRect r{};
+  extents(gdkWindow, &r);
+  return {r.x, r.y, r.width, r.height};
+}
+
+// Opened again and again, the about box and the finder sit centred over the main window.
+TEST_F(SmallDialogTest, DialogsAreCentredEveryTimeTheyOpen) {
+  const auto centreOf = [](const wxRect& r) { return r.GetPosition() + r.GetSize() / 2; };
+  const auto openAndMeasure = [&](int command, const std::function<shell::SmallDialog*()>& current) {
+    window_->RunCommand(command);
+    shell::SmallDialog* dialog = current();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return wxPoint();
+    // Until the display server has placed it where the program asked.
+    wxRect frame, main;
+    PumpUntil([&] {
+      frame = FrameOnScreen(dialog);
+      main = FrameOnScreen(window_);
+      const wxPoint off = centreOf(frame) - centreOf(main);
+      return dialog->IsShownOnScreen() && !frame.IsEmpty() && std::abs(off.x) <= 3 && std::abs(off.y) <= 3;
+    });
+    dialog->Act(shell::SmallDialog::kCloseRequest);
+    PumpPending();
+    return centreOf(frame) - centreOf(main);
+  };
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // Within a few pixels: odd sizes halve unevenly, and a window manager guesses its frame
+    // the first time.
+    const wxPoint about = openAndMeasure(shell::kCmdAbout, [] { return shell::AboutDialog::Current(); });
+    EXPECT_LE(std::abs(about.x), 3);
+    EXPECT_LE(std::abs(about.y), 3);
+    const wxPoint finder = openAndMeasure(shell::kCmdCustomConverter, [] { return shell::FinderDialog::Current(); });
+    EXPECT_LE(std::abs(finder.x), 3);
+    EXPECT_LE(std::abs(finder.y), 3);
+  }
 }
 
 TEST_F(SmallDialogTest, AboutLinksOpenTheSiteAndTheMailProgram) {

@@ -241,6 +241,27 @@ TEST_F(MainWindowTest, ToolbarAndStripsCarryTooltips) {
   }
 }
 
+// The pointer on a tool (and off it again) leaves the status text as it was.
+TEST_F(MainWindowTest, StatusTextStaysWhileThePointerRestsOnATool) {
+  window_->SetStatus("Conversion complete");
+  wxToolBar* bar = window_->GetToolBar();
+  int entered = 0;
+  bar->Bind(wxEVT_TOOL_ENTER, [&](wxCommandEvent& event) {
+    ++entered;
+    event.Skip();
+  });
+  const wxToolBarToolBase* tool = bar->GetToolByPos(0);
+  ASSERT_NE(tool, nullptr);
+  wxUIActionSimulator mouse;
+  const wxPoint onTool = bar->GetScreenPosition() + wxPoint(bar->GetToolBitmapSize().x / 2 + 4, bar->GetSize().y / 2);
+  mouse.MouseMove(onTool);
+  ASSERT_TRUE(PumpUntil([&] { return entered > 0; })) << "the toolbar reported no tool under the pointer";
+  EXPECT_EQ(window_->GetStatusBar()->GetStatusText(0), "Conversion complete");
+  mouse.MouseMove(window_->GetScreenPosition() + wxPoint(200, 200));
+  ASSERT_TRUE(PumpUntil([&] { return entered > 1; }));  // leaving reports tool -1
+  EXPECT_EQ(window_->GetStatusBar()->GetStatusText(0), "Conversion complete");
+}
+
 TEST_F(MainWindowTest, HelpCommandsOpenManualMailAndHomepage) {
   std::vector<std::string> opened;
   shell::Hooks().openWithShell = [&](const std::string& target) { opened.push_back(target); };

@@ -8,7 +8,10 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "formats/format_tables.h"
 #include "settings/config_file.h"
 #include "shell/preferences/core/page_layout.h"
+#include "shell/preferences/core/preferences_values.h"
 #include "shell/preferences/preferences_window.h"
 #include "shell/window/window_support.h"
 #include "text/language_table.h"
@@ -186,6 +190,119 @@ TEST_F(PreferencesWindowTest, SpinBoxTextIsClampedIntoBothControls) {
   EXPECT_EQ(settings_.OutFoldersNumber, 1);
   EXPECT_EQ(settings_.JpgQuality, 100);
   EXPECT_EQ(settings_.ImageBrightness, -100);
+}
+
+// Real wheel turns over the controls of a scrolled page: they scroll the page and leave the
+// values alone, unless the control has the keyboard focus.
+TEST_F(PreferencesWindowTest, WheelScrollsThePageUnlessTheControlHasTheFocus) {
+  settings_.DoWatermark = 1;
+  job_.PreferencesTab = 7;
+  PreferencesDialog& d = Open();
+  ASSERT_EQ(d.HeaderTitle(), "Watermark");
+  auto* page = dynamic_cast<wxScrolledWindow*>(Control<wxWindow>("watermark-text"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }));
+  wxUIActionSimulator mouse;
+  const auto turnOver = [&](wxWindow* control) {
+    mouse.MouseMove(control->GetScreenRect().GetLeftTop() + wxPoint(20, 10));
+    ASSERT_TRUE(PumpUntil([&] { return control->GetScreenRect().Contains(wxGetMousePosition()); }));
+    ASSERT_TRUE(test::TurnWheel(true));
+  };
+  // Control name, row field: a font list, a text field, a spin box, a slider, a list.
+  const std::pair<const char*, const char*> controls[] = {{"Font", "Font"},
+                                                          {"FontSize", "FontSize"},
+                                                          {"TextOpacity", "TextOpacity"},
+                                                          {"TextOpacity.slider", "TextOpacity"},
+                                                          {"FontStyle", "FontStyle"}};
+  for (const auto& [name, field] : controls) {
+    SCOPED_TRACE(name);
+    wxWindow* control = Control<wxWindow>(name);
+    // The control near the top of the view, with room to scroll on.
+    page->Scroll(0, 0);
+    const int start = std::max(0, page->CalcUnscrolledPosition(control->GetPosition()).y - 40) / 10;
+    page->Scroll(0, start);
+    PumpPending();
+    const int before = d.Row(field)->Value();
+    const std::string key = d.Row(field)->Key();
+    d.PageList()->SetFocus();
+    turnOver(control);
+    EXPECT_TRUE(PumpUntil([&] { return page->GetViewStart().y > start; })) << "the page did not scroll";
+    EXPECT_EQ(d.Row(field)->Value(), before);
+    EXPECT_EQ(d.Row(field)->Key(), key);
+  }
+  // With the focus the turn is the control's own.
+  for (const char* name : {"TextOpacity", "FontStyle"}) {
+    SCOPED_TRACE(name);
+    wxWindow* control = Control<wxWindow>(name);
+    page->Scroll(0, 0);
+    page->Scroll(0, std::max(0, page->CalcUnscrolledPosition(control->GetPosition()).y - 40) / 10);
+    PumpPending();
+    const int before = d.Row(name)->Value();
+    control->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
+    turnOver(control);
+    EXPECT_TRUE(PumpUntil([&] { return d.Row(name)->Value() != before; })) << "the control ignored the wheel";
+  }
+}
+
+// The custom timestamp in one "yyyy/mm/dd hh:mm" field; a text that is no stamp keeps it.
+TEST_F(PreferencesWindowTest, CustomTimestampIsOneYearMonthDayHourMinuteField) {
+  settings_.FileTimestamp = 2;
+  settings_.CustomTimestamp = 1700000123;
+  Open();
+  auto* field = Control<wxTextCtrl>("CustomTimestamp");
+  EXPECT_EQ(field->GetValue(), "2023/11/14 22:15");
+  field->ChangeValue("2026/12/21 11:48");
+  dialog_->ApplyPreferences();
+  EXPECT_EQ(settings_.CustomTimestamp, SecondsFromStamp({2026, 12, 21, 11, 48, 0}));
+  dialog_->Destroy();
+  PumpPending();
+
+  Open();
+  field = Control<wxTextCtrl>("CustomTimestamp");
+  EXPECT_EQ(field->GetValue(), "2026/12/21 11:48");
+  field->ChangeValue("2026/12/");
+  dialog_->ApplyPreferences();
+  EXPECT_EQ(settings_.CustomTimestamp, SecondsFromStamp({2026, 12, 21, 11, 48, 0}));
+}
+
+// Letters leave the numeric box empty; once the focus moves on it shows the clamped number.
+TEST_F(PreferencesWindowTest, ABoxLeftWithBadTextShowsItsClampedNumber) {
+  Open();
+  auto* spin = Control<wxSpinCtrl>("OutFoldersNumber");
+  for (const char* text : {"abc", "", "-", "75"}) {
+    SCOPED_TRACE(text);
+    Type(spin, text);
+    const int value = dialog_->Row("OutFoldersNumber")->Value();
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, spin->GetId());
+    lost.SetEventObject(spin);
+    spin->ProcessWindowEvent(lost);
+    PumpPending();
+    EXPECT_EQ(spin->GetTextValue(), wxString::Format("%d", value));
+    EXPECT_EQ(spin->GetValue(), value);
+    EXPECT_EQ(Control<wxSlider>("OutFoldersNumber.slider")->GetValue(), value);
+  }
+}
+
+// Every unit list is wide enough for its longest item, and its row still ends where the others do.
+TEST_F(PreferencesWindowTest, UnitListsShowTheirLongestText) {
+  Open();
+  int lists = 0;
+  for (const char* name : {"ImageWidth.unit", "ImageHeight.unit", "FontSize.unit", "TextXOffset.unit"}) {
+    auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName(name, dialog_));
+    if (!list) continue;
+    SCOPED_TRACE(name);
+    ++lists;
+    int widest = 0;
+    for (unsigned i = 0; i < list->GetCount(); ++i) widest = std::max(widest, list->GetTextExtent(list->GetString(i)).x);
+    // The text, and the drop-down arrow beside it.
+    EXPECT_GE(list->GetSize().x, widest + 24) << list->GetSize().x << " for " << widest;
+    EXPECT_EQ(list->GetRect().GetRight() + 1, 410);
+    const wxWindow* field = wxWindow::FindWindowByName(wxString(name).BeforeLast('.'), dialog_);
+    ASSERT_NE(field, nullptr);
+    EXPECT_LE(field->GetRect().GetRight(), list->GetRect().GetLeft() - 5);
+  }
+  EXPECT_GT(lists, 0);
 }
 
 TEST_F(PreferencesWindowTest, BrightnessSliderIsOffsetByHundred) {

@@ -66,6 +66,23 @@ TEST_F(SessionTest, ClosingTheWindowSavesGeometryAndTheRecentFolder) {
   EXPECT_EQ(shell::ShellSettings().ConfigPath, ConfigFile());
 }
 
+// The file the desktop hands over ("velinxcmd %f") starts in the input field, as if dropped.
+TEST_F(SessionTest, AFileHandedOverAtTheStartIsTheInputFile) {
+  ScratchDir photos;
+  const std::string raw = photos / "b.nef";
+  WriteTextFile(raw, "raw");
+  std::string field, folder;
+  shell::RunMainWindowSession(
+      [&](shell::MainWindow& w) {
+        field = w.InputFieldText();
+        folder = w.FolderListText();
+        w.Close();
+      },
+      raw);
+  EXPECT_EQ(field, raw);
+  EXPECT_EQ(folder, photos.path());
+}
+
 TEST_F(SessionTest, AStoredGeometryIsUsedAndWrittenBack) {
   ASSERT_FALSE(EnsureConfigFolder().empty());
   WriteTextFile(ConfigFile(), "[Window]\r\nX=40\r\nY=50\r\nWidth=640\r\nHeight=260\r\n");

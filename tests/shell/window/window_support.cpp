@@ -1,5 +1,6 @@
 #include "shell/window/window_support.h"
 
+#include <dlfcn.h>
 #include <wx/app.h>
 
 #include <cstdlib>
@@ -38,6 +39,22 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     if (std::chrono::steady_clock::now() >= deadline) return done();
     DispatchOnce(10);
   }
+  return true;
+}
+
+bool TurnWheel(bool down) {
+  // Looked up at run time: the X libraries come with the toolkit, not with this binary.
+  using Display = void*;
+  const auto defaultDisplay = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+  const auto xDisplay = reinterpret_cast<Display (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+  const auto button =
+      reinterpret_cast<int (*)(Display, unsigned, int, unsigned long)>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+  const auto flush = reinterpret_cast<int (*)(Display)>(dlsym(RTLD_DEFAULT, "XFlush"));
+  if (!defaultDisplay || !xDisplay || !button || !flush || !defaultDisplay()) return false;
+  Display display = xDisplay(defaultDisplay());
+  const unsigned wheel = down ? 5 : 4;
+  if (!button(display, wheel, 1, 0) || !button(display, wheel, 0, 0)) return false;
+  flush(display);
   return true;
 }
 

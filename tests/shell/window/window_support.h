@@ -15,6 +15,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Dispatches what is pending now (and idle processing) without waiting for more.
 void PumpPending();
 
+// One real turn of the mouse wheel where the pointer is (X buttons 4 and 5 through XTest);
+// false when the display offers no way to send it.
+bool TurnWheel(bool down);
+
 // A temporary XDG_CONFIG_HOME / XDG_RUNTIME_DIR for one test, restored afterwards.
 class ScopedEnv {
  public:
