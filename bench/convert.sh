@@ -32,18 +32,18 @@ cat > "$work/magick/delegates.xml" <<'XML'
 XML
 export MAGICK_CONFIGURE_PATH="$work/magick"
 
-# Prints "median_seconds peak_rss_kib" for a shell command run $runs times.
+# Prints "median_seconds peak_rss_kib" for a shell command run $runs times (or $2 times).
 measure() {
-  local cmd="$1" times=() rss=0 t0 t1 r
-  for ((i = 0; i < runs; i++)); do
+  local cmd="$1" n="${2:-$runs}" times=() rss=0 t0 t1 r
+  for ((i = 0; i < n; i++)); do
     t0=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
     t1=$EPOCHREALTIME
-    read -r r < "$work/time"
+    r="$(tail -n 1 "$work/time")"  # after "Command exited with non-zero status" when a peer fails
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
     (( r > rss )) && rss=$r
   done
-  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")" "$rss"
+  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (n + 1) / 2 ))p")" "$rss"
 }
 
 printf '%-12s %-28s %-22s %6s %9s %7s %9s\n' tool mode file MP median_s ratio peak_MiB
@@ -51,11 +51,14 @@ for f in "${files[@]}"; do
   name="$(basename "$f")"
   mp="$(dcraw -i -v "$f" 2>/dev/null | awk -F': ' '/^Image size/ {split($2, a, " x "); printf "%.1f", a[1]*a[2]/1e6}')"
   declare -A rows=()
-  run() {  # label mode command [reference-label]
-    read -r t r < <(measure "$3")
+  run() {  # label mode command [runs]
+    read -r t r < <(measure "$3" "${4:-$runs}")
     rows["$1|$2"]="$t $r"
   }
   run velinxcmd "preview (default)" "'$velinx' -q -i '$f' -o '$work/out'"
+  # The metadata write against the decoder's own few tags; a small difference, so more runs.
+  run velinxcmd "preview, metadata ALL" "'$velinx' -q -i '$f' -o '$work/out' --metadata=ALL" $((runs * 4))
+  run velinxcmd "preview, metadata BASIC" "'$velinx' -q -i '$f' -o '$work/out' --metadata=BASIC" $((runs * 4))
   run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
   run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
   run velinxcmd "frame" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --fr-solid-left=40 --fr-solid-right=40 --fr-solid-top=40 --fr-solid-bottom=40 --fr-solid-left-color=FF0000"
@@ -77,7 +80,8 @@ for f in "${files[@]}"; do
   ratio_of() {  # our row, peer row
     awk -v a="$(ref "$1")" -v b="$(ref "$2")" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
   }
-  order=("velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)"
+  order=("velinxcmd|preview (default)" "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC"
+         "velinxcmd|full decode (24)" "velinxcmd|half size (48HS)"
          "velinxcmd|frame" "velinxcmd|text watermark")
   for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do order+=("velinxcmd|resize 1920 $filter"); done
   order+=("velinxcmd|rotate 90" "velinxcmd|rotate 33"
@@ -93,6 +97,7 @@ for f in "${files[@]}"; do
   echo "targets on $name:"
   echo "  full decode / (dcraw_emu + cjpeg):        $(ratio_of "velinxcmd|full decode (24)" "dcraw_emu|-w | cjpeg q95 444") (at most 1.2)"
   echo "  preview / (dcraw -e + re-encode q95 444): $(ratio_of "velinxcmd|preview (default)" "dcraw|-e + djpeg|cjpeg q95 444") (at most 1.2)"
+  echo "  preview metadata ALL / BASIC:             $(ratio_of "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC") (at most 1.05)"
   rss_ours="$(echo "${rows["velinxcmd|full decode (24)"]}" | cut -d' ' -f2)"
   rss_emu="$(echo "${rows["dcraw_emu|-w | cjpeg q95 444"]}" | cut -d' ' -f2)"
   echo "  peak memory / dcraw_emu's:                $(awk -v a="$rss_ours" -v b="$rss_emu" 'BEGIN { printf "%.2f", a / b }') (at most 1.3)"

@@ -1,9 +1,19 @@
 #include "engine/metadata_copy.h"
 
 #include <array>
+#include <cstdio>
 #include <exception>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 #include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Exiv2 0.27 hands out std::auto_ptr.
 #pragma GCC diagnostic push
@@ -139,6 +149,122 @@ bool IsMakerNote(const Exiv2::Exifdatum& datum) {
 
 std::string Reason(const char* what, const std::exception& e) { return std::string(what) + ": " + e.what(); }
 
+// Exiv2 edits a file in memory faster than through its file layer (which copies the
+// picture in small pieces twice); the file is read once and written once.
+bool ReadWhole(const std::string& path, std::vector<Exiv2::byte>& data) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok) data.resize(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; ok && done < data.size();) {
+    const ssize_t n = read(fd, data.data() + done, data.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return ok;
+}
+
+bool WriteWhole(const std::string& path, const Exiv2::byte* data, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);  // keeps the file and its mode
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < size;) {
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Writes the edited image over path; a write that fails puts the original bytes back.
+void StoreEdited(Exiv2::Image& image, const std::string& path, const std::vector<Exiv2::byte>& original) {
+  Exiv2::BasicIo& io = image.io();
+  if (io.open() != 0) throw std::runtime_error("the edited copy cannot be opened");
+  const auto size = static_cast<size_t>(io.size());
+  const Exiv2::byte* data = io.mmap();
+  const bool written = WriteWhole(path, data, size);
+  io.munmap();
+  io.close();
+  if (written) return;
+  WriteWhole(path, original.data(), original.size());
+  throw std::runtime_error(path + ": the file cannot be written");
+}
+
+// The image in path, held in memory.
+Exiv2::Image::AutoPtr OpenInMemory(const std::string& path, std::vector<Exiv2::byte>& bytes) {
+  if (!ReadWhole(path, bytes)) throw std::runtime_error(path + ": the file cannot be read");
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+  image->readMetadata();
+  return image;
+}
+
+// The input's metadata as Exiv2 read it, or why it could not.
+struct InputMetadata {
+  std::shared_ptr<Exiv2::Image> image;
+  std::string why;
+};
+
+InputMetadata ReadInputMetadata(const std::string& path) {
+  PrepareExiv2();
+  InputMetadata read;
+  try {
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    read.image.reset(image.release());
+  } catch (const std::exception& e) {
+    read.why = Reason("the input's metadata cannot be read", e);
+  } catch (...) {
+    read.why = "the input's metadata cannot be read";
+  }
+  return read;
+}
+
+// Read on a thread of its own while FreeImage encodes the picture.
+std::shared_future<InputMetadata> ReadInputMetadataSoon(const std::string& path) {
+  try {
+    return std::async(std::launch::async, ReadInputMetadata, path).share();
+  } catch (const std::system_error&) {  // no thread to be had: read when asked
+    return std::async(std::launch::deferred, ReadInputMetadata, path).share();
+  }
+}
+
+bool WriteInputMetadata(const InputMetadata& input, const std::string& outputPath, unsigned width, unsigned height,
+                        std::string& why) {
+  if (!input.image) {
+    why = input.why;
+    return false;
+  }
+  try {
+    std::vector<Exiv2::byte> written;
+    Exiv2::Image::AutoPtr output = OpenInMemory(outputPath, written);
+    const Exiv2::ExifData exif = MergeExif(input.image->exifData(), output->exifData(), width, height);
+    output->setExifData(exif);
+    const Exiv2::XmpData& xmp = input.image->xmpData().empty() ? output->xmpData() : input.image->xmpData();
+    output->setXmpData(FixXmp(xmp, width, height));
+    if (!input.image->iptcData().empty()) output->setIptcData(input.image->iptcData());
+    try {
+      output->writeMetadata();
+    } catch (const Exiv2::AnyError&) {
+      // A maker note can outgrow the one 64 KB segment a JPEG has for Exif.
+      Exiv2::ExifData smaller = exif;
+      EraseIf(smaller, IsMakerNote);
+      output->setExifData(smaller);
+      output->writeMetadata();
+    }
+    StoreEdited(*output, outputPath, written);
+  } catch (const std::exception& e) {
+    why = Reason("the output's metadata cannot be written", e);
+    return false;
+  } catch (...) {
+    why = "the output's metadata cannot be written";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DropMetadataForNone(FIBITMAP* image, const Settings& s) {
@@ -149,43 +275,14 @@ void DropMetadataForNone(FIBITMAP* image, const Settings& s) {
 
 bool CopyInputMetadata(const std::string& inputPath, const std::string& outputPath, unsigned width,
                        unsigned height, std::string& why) {
-  PrepareExiv2();
-  Exiv2::Image::AutoPtr input, output;
-  try {
-    input = Exiv2::ImageFactory::open(inputPath);
-    input->readMetadata();
-  } catch (const std::exception& e) {
-    why = Reason("the input's metadata cannot be read", e);
-    return false;
-  }
-  try {
-    output = Exiv2::ImageFactory::open(outputPath);
-    output->readMetadata();
-    const Exiv2::ExifData exif = MergeExif(input->exifData(), output->exifData(), width, height);
-    output->setExifData(exif);
-    output->setXmpData(FixXmp(input->xmpData().empty() ? output->xmpData() : input->xmpData(), width, height));
-    if (!input->iptcData().empty()) output->setIptcData(input->iptcData());
-    try {
-      output->writeMetadata();
-    } catch (const Exiv2::AnyError&) {
-      // A maker note can outgrow the one 64 KB segment a JPEG has for Exif.
-      Exiv2::ExifData smaller = exif;
-      EraseIf(smaller, IsMakerNote);
-      output->setExifData(smaller);
-      output->writeMetadata();
-    }
-  } catch (const std::exception& e) {
-    why = Reason("the output's metadata cannot be written", e);
-    return false;
-  }
-  return true;
+  return WriteInputMetadata(ReadInputMetadata(inputPath), outputPath, width, height, why);
 }
 
 bool RemoveAllMetadata(const std::string& path, std::string& why) {
   PrepareExiv2();
   try {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-    image->readMetadata();
+    std::vector<Exiv2::byte> written;
+    Exiv2::Image::AutoPtr image = OpenInMemory(path, written);
     if (image->exifData().empty() && image->xmpData().empty() && image->xmpPacket().empty() &&
         image->iptcData().empty() && image->comment().empty())
       return true;
@@ -195,8 +292,12 @@ bool RemoveAllMetadata(const std::string& path, std::string& why) {
     image->clearIptcData();
     image->clearComment();
     image->writeMetadata();
+    StoreEdited(*image, path, written);
   } catch (const std::exception& e) {
     why = Reason("the output's metadata cannot be removed", e);
+    return false;
+  } catch (...) {
+    why = "the output's metadata cannot be removed";
     return false;
   }
   return true;
@@ -211,9 +312,10 @@ PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string
       if (!RemoveAllMetadata(temporaryPath, why) && note) note("Metadata: NONE (" + why + ")");
     };
   }
-  return [inputPath, width, height, note = std::move(note)](const std::string& temporaryPath) {
+  return [input = ReadInputMetadataSoon(inputPath), width, height, note = std::move(note)](
+             const std::string& temporaryPath) {
     std::string why;
-    if (!CopyInputMetadata(inputPath, temporaryPath, width, height, why) && note)
+    if (!WriteInputMetadata(input.get(), temporaryPath, width, height, why) && note)
       note("Metadata: BASIC (" + why + ")");
   };
 }

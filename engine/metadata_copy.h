@@ -27,7 +27,8 @@ using MetadataNote = std::function<void(const std::string&)>;
 void DropMetadataForNone(FIBITMAP* image, const Settings& s);
 
 // The step the save runs on its temporary file before the rename: with ALL it
-// writes the metadata of inputPath, made true for a width x height upright image;
+// writes the metadata of inputPath, made true for a width x height upright image
+// (the input is read on a thread of its own from now on, while the picture is encoded);
 // with NONE it removes whatever Exif, XMP, IPTC and comment the file still has.
 // Empty for BASIC and for output formats the metadata writer does not handle
 // (they keep FreeImage's round trip). Never throws; a failure goes to note.
