@@ -178,6 +178,19 @@ TEST_F(MetadataCopyTest, OnlyTheFilesOwnArtistIsKept) {
   EXPECT_EQ(test::ReadWithExiftool(Convert(Dng(options), kMetadataAll)).at("IFD0:Artist"), "Jane Roe");
 }
 
+// A JPEG has one 64 KB segment for Exif: a maker note that does not fit is left out, the rest stays.
+TEST_F(MetadataCopyTest, AMakerNoteTooBigForTheSegmentIsDropped) {
+  REQUIRE_EXIFTOOL();
+  test::DngOptions options = ShotDng(true);
+  options.shot.makerNoteBytes = 70000;
+  job_.CommandLineRun = 1, job_.LogMode = "DEBUG";
+  const test::ExifToolTags tags = test::ReadWithExiftool(Convert(Dng(options), kMetadataAll));
+  EXPECT_EQ(tags.at("ExifIFD:DateTimeOriginal"), options.shot.dateTimeOriginal);
+  EXPECT_EQ(tags.at("IFD0:Software"), ProgramTitle());
+  EXPECT_EQ(tags.count("ExifIFD:MakerNoteUnknownBinary") + tags.count("ExifIFD:MakerNoteUnknown"), 0u);
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
 TEST_F(MetadataCopyTest, JpegInputKeepsExifXmpAndIptc) {
   REQUIRE_EXIFTOOL();
   const std::string out = Convert(Nef(JpegWithEverySegment()), kMetadataAll);
