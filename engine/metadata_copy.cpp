@@ -1,7 +1,6 @@
 #include "engine/metadata_copy.h"
 
 #include <array>
-#include <cstdio>
 #include <exception>
 #include <future>
 #include <memory>

@@ -50,14 +50,15 @@ test::Bytes Segment(uint8_t marker, std::string_view payload) {
   return segment;
 }
 
-// A JPEG named like a RAW file, with Exif (Orientation 6), XMP, IPTC and a comment.
+// A JPEG named like a RAW file, with Exif and XMP (both Orientation 6), IPTC and a comment.
 test::Bytes JpegWithEverySegment() {
   test::Bytes jpeg = test::GradientJpeg(64, 48, {6, "Nikon", "D70s"});
   const std::string xmp =
       std::string("http://ns.adobe.com/xap/1.0/") + '\0' +
       R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?><x:xmpmeta xmlns:x="adobe:ns:meta/">)"
       R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="")"
-      R"( xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="4"/></rdf:RDF></x:xmpmeta><?xpacket end="w"?>)";
+      R"( xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmlns:tiff="http://ns.adobe.com/tiff/1.0/" xmp:Rating="4")"
+      R"( tiff:Orientation="6"/></rdf:RDF></x:xmpmeta><?xpacket end="w"?>)";
   // Photoshop resource 0x0404 holding the IPTC record 2:120 (Caption-Abstract).
   const std::string caption = "Harbour at dawn";
   std::string iptc = {0x1C, 0x02, 0x78, 0x00, static_cast<char>(caption.size())};
@@ -200,6 +201,7 @@ TEST_F(MetadataCopyTest, JpegInputKeepsExifXmpAndIptc) {
   EXPECT_EQ(tags.at("IFD0:Orientation"), "1");
   EXPECT_EQ(tags.at("ExifIFD:ExifImageWidth"), "48");  // 64x48 turned upright
   EXPECT_EQ(tags.at("XMP-xmp:Rating"), "4");
+  EXPECT_EQ(tags.at("XMP-tiff:Orientation"), "1");
   EXPECT_EQ(tags.at("IPTC:Caption-Abstract"), "Harbour at dawn");
   EXPECT_EQ(tags.at("IFD0:Software"), ProgramTitle());
 }
