@@ -32,10 +32,10 @@ cat > "$work/magick/delegates.xml" <<'XML'
 XML
 export MAGICK_CONFIGURE_PATH="$work/magick"
 
-# Prints "median_seconds peak_rss_kib" for a shell command run $runs times (or $2 times).
+# Prints "median_seconds peak_rss_kib" for a shell command run $runs times.
 measure() {
-  local cmd="$1" n="${2:-$runs}" times=() rss=0 t0 t1 r
-  for ((i = 0; i < n; i++)); do
+  local cmd="$1" times=() rss=0 t0 t1 r
+  for ((i = 0; i < runs; i++)); do
     t0=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$work/time" bash -c "$cmd" >/dev/null 2>&1 || true
     t1=$EPOCHREALTIME
@@ -43,7 +43,23 @@ measure() {
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
     (( r > rss )) && rss=$r
   done
-  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (n + 1) / 2 ))p")" "$rss"
+  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")" "$rss"
+}
+
+# Prints "median_a median_b" for two commands run alternately $3 times each, so that a
+# change of the machine's load during the run falls on both alike.
+measure_pair() {
+  local a=() b=() t0 t1 t2
+  for ((i = 0; i < $3; i++)); do
+    t0=$EPOCHREALTIME; bash -c "$1" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME; bash -c "$2" >/dev/null 2>&1 || true
+    t2=$EPOCHREALTIME
+    a+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.5f", b - a }')")
+    b+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.5f", b - a }')")
+  done
+  local mid=$(( ($3 + 1) / 2 ))
+  printf '%s %s\n' "$(printf '%s\n' "${a[@]}" | sort -n | sed -n "${mid}p")" \
+    "$(printf '%s\n' "${b[@]}" | sort -n | sed -n "${mid}p")"
 }
 
 printf '%-12s %-28s %-22s %6s %9s %7s %9s\n' tool mode file MP median_s ratio peak_MiB
@@ -51,14 +67,17 @@ for f in "${files[@]}"; do
   name="$(basename "$f")"
   mp="$(dcraw -i -v "$f" 2>/dev/null | awk -F': ' '/^Image size/ {split($2, a, " x "); printf "%.1f", a[1]*a[2]/1e6}')"
   declare -A rows=()
-  run() {  # label mode command [runs]
-    read -r t r < <(measure "$3" "${4:-$runs}")
+  run() {  # label mode command
+    read -r t r < <(measure "$3")
     rows["$1|$2"]="$t $r"
   }
   run velinxcmd "preview (default)" "'$velinx' -q -i '$f' -o '$work/out'"
-  # The metadata write against the decoder's own few tags; a small difference, so more runs.
-  run velinxcmd "preview, metadata ALL" "'$velinx' -q -i '$f' -o '$work/out' --metadata=ALL" $((runs * 4))
-  run velinxcmd "preview, metadata BASIC" "'$velinx' -q -i '$f' -o '$work/out' --metadata=BASIC" $((runs * 4))
+  # The metadata write against the decoder's own few tags: a small difference, so more
+  # runs, alternating; peak memory is not measured for these two.
+  read -r t_all t_basic < <(measure_pair "'$velinx' -q -i '$f' -o '$work/out' --metadata=ALL" \
+    "'$velinx' -q -i '$f' -o '$work/out' --metadata=BASIC" $((runs * 8)))
+  rows["velinxcmd|preview, metadata ALL"]="$t_all 0"
+  rows["velinxcmd|preview, metadata BASIC"]="$t_basic 0"
   run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
   run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
   run velinxcmd "frame" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --fr-solid-left=40 --fr-solid-right=40 --fr-solid-top=40 --fr-solid-bottom=40 --fr-solid-left-color=FF0000"
