@@ -207,9 +207,9 @@ struct InputMetadata {
 };
 
 InputMetadata ReadInputMetadata(const std::string& path) {
-  PrepareExiv2();
   InputMetadata read;
   try {
+    PrepareExiv2();
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
     image->readMetadata();
     read.image.reset(image.release());
@@ -278,8 +278,8 @@ bool CopyInputMetadata(const std::string& inputPath, const std::string& outputPa
 }
 
 bool RemoveAllMetadata(const std::string& path, std::string& why) {
-  PrepareExiv2();
   try {
+    PrepareExiv2();
     std::vector<Exiv2::byte> written;
     Exiv2::Image::AutoPtr image = OpenInMemory(path, written);
     if (image->exifData().empty() && image->xmpData().empty() && image->xmpPacket().empty() &&
