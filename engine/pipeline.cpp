@@ -47,7 +47,8 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   const PostWriteStep afterWrite = MetadataWriter(s, job.OutputFif, job.InputFile, image.Width(), image.Height(),
                                                   [&job](const std::string& line) {
                                                     if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
-                                                  });
+                                                  },
+                                                  image.get());
   if (!SaveImageAtomically(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), image.get(), job.OutputFile, job.SaveFlags,
                            afterWrite))
     return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
