@@ -428,6 +428,8 @@ TEST_P(RealSampleMetadata, ShootingTagsSurviveAndTheOutputIsUpright) {
   EXPECT_EQ(saved.at("IFD0:Software"), ProgramTitle());
   EXPECT_FALSE(test::HasGroup(saved, "IFD1"));
   EXPECT_EQ(test::TagIn(saved, "Artist", {"IFD0"}), test::TagIn(in, "Artist", {"IFD0"}));
+  if (test::TagIn(in, "FileType", {"File"}) == "JPEG")  // a JPEG's colour profile is kept
+    EXPECT_EQ(test::HasGroup(saved, "ICC-header"), test::HasGroup(in, "ICC-header"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
