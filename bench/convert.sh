@@ -46,17 +46,39 @@ measure() {
   printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")" "$rss"
 }
 
+# Prints "median_a median_b" for two commands run alternately $3 times each, so that a
+# change of the machine's load during the run falls on both alike.
+measure_pair() {
+  local a=() b=() t0 t1 t2
+  for ((i = 0; i < $3; i++)); do
+    t0=$EPOCHREALTIME; bash -c "$1" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME; bash -c "$2" >/dev/null 2>&1 || true
+    t2=$EPOCHREALTIME
+    a+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.5f", b - a }')")
+    b+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.5f", b - a }')")
+  done
+  local mid=$(( ($3 + 1) / 2 ))
+  printf '%s %s\n' "$(printf '%s\n' "${a[@]}" | sort -n | sed -n "${mid}p")" \
+    "$(printf '%s\n' "${b[@]}" | sort -n | sed -n "${mid}p")"
+}
+
 printf '%-12s %-28s %-22s %6s %9s %7s %9s\n' tool mode file MP median_s ratio peak_MiB
 for f in "${files[@]}"; do
   name="$(basename "$f")"
   mp="$(dcraw -i -v "$f" 2>/dev/null | awk -F': ' '/^Image size/ {split($2, a, " x "); printf "%.1f", a[1]*a[2]/1e6}')"
   declare -A rows=()
-  run() {  # label mode command [reference-label]
+  run() {  # label mode command
     read -r t r < <(measure "$3")
     rows["$1|$2"]="$t $r"
   }
   run harness "true (start-up of a command)" "true"
   run velinxcmd "preview (default)" "'$velinx' -q -i '$f' -o '$work/out'"
+  # The metadata write against the decoder's own few tags: a small difference, so more
+  # runs, alternating; peak memory is not measured for these two.
+  read -r t_all t_basic < <(measure_pair "'$velinx' -q -i '$f' -o '$work/out' --metadata=ALL" \
+    "'$velinx' -q -i '$f' -o '$work/out' --metadata=BASIC" $((runs * 8)))
+  rows["velinxcmd|preview, metadata ALL"]="$t_all 0"
+  rows["velinxcmd|preview, metadata BASIC"]="$t_basic 0"
   run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
   run velinxcmd "full decode (24) FIXED" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-brightness=FIXED"
   run velinxcmd "preview copy" "'$velinx' -q -i '$f' -o '$work/out' --preview-copy"
@@ -85,7 +107,8 @@ for f in "${files[@]}"; do
     awk -v a="$(ref "$1")" -v b="$(ref "$2")" -v h="$(ref "harness|true (start-up of a command)")" \
       'BEGIN { if (b - h > 0) printf "%.2f", (a - h) / (b - h); else print "-" }'
   }
-  order=("harness|true (start-up of a command)" "velinxcmd|preview (default)" "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED"
+  order=("harness|true (start-up of a command)" "velinxcmd|preview (default)" "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC"
+         "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED"
          "velinxcmd|preview copy" "velinxcmd|half size (48HS)"
          "velinxcmd|frame" "velinxcmd|text watermark")
   for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do order+=("velinxcmd|resize 1920 $filter"); done
@@ -105,6 +128,7 @@ for f in "${files[@]}"; do
   echo "  full decode AUTO / FIXED brightness:      $(ratio_of "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED") (at most 1.1)"
   echo "  preview copy / dcraw -e:                  $(ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)"), net of the harness $(net_ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)") (at most 3)"
   echo "  preview (default) / preview copy:         $(ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy"), net of the harness $(net_ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy") (at least 5)"
+  echo "  preview metadata ALL / BASIC:             $(ratio_of "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC") (at most 1.05)"
   rss_ours="$(echo "${rows["velinxcmd|full decode (24)"]}" | cut -d' ' -f2)"
   rss_emu="$(echo "${rows["dcraw_emu|-w | cjpeg q95 444"]}" | cut -d' ' -f2)"
   echo "  peak memory / dcraw_emu's:                $(awk -v a="$rss_ours" -v b="$rss_emu" 'BEGIN { printf "%.2f", a / b }') (at most 1.3)"

@@ -7,7 +7,8 @@
 namespace rv {
 
 FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClaim& claim, unsigned width,
-                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep) {
+                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep,
+                         FIBITMAP* saved) {
   std::string note;
   if (claim) {
     const std::optional<std::string> path = claim(job.OutputFile, note);
@@ -20,7 +21,8 @@ FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClai
   const PostWriteStep metadata = MetadataWriter(s, job.OutputFif, job.InputFile, width, height,
                                                 [&job](const std::string& line) {
                                                   if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
-                                                });
+                                                },
+                                                saved);
   const PostWriteStep afterWrite = [&](const std::string& temporary) {
     if (metadata) metadata(temporary);
     if (lastStep) lastStep(temporary);

@@ -21,8 +21,10 @@ using OutputWriter = std::function<bool(const std::string& path, const PostWrite
 
 // job.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
 // sub-folders made; then written by write with the metadata of the Metadata setting for a
-// width x height picture, and lastStep after it on the temporary file.
+// width x height picture (saved: the picture FreeImage writes, whose own tags fill gaps),
+// and lastStep after it on the temporary file.
 FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClaim& claim, unsigned width,
-                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep = {});
+                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep = {},
+                         FIBITMAP* saved = nullptr);
 
 }  // namespace rv

@@ -1,9 +1,19 @@
 #include "engine/metadata_copy.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 #include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Exiv2 0.27 hands out std::auto_ptr.
 #pragma GCC diagnostic push
@@ -139,53 +149,209 @@ bool IsMakerNote(const Exiv2::Exifdatum& datum) {
 
 std::string Reason(const char* what, const std::exception& e) { return std::string(what) + ": " + e.what(); }
 
-}  // namespace
-
-void DropMetadataForNone(FIBITMAP* image, const Settings& s) {
-  if (!image || s.Metadata != kMetadataNone) return;
-  for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
-    FreeImage_SetMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), image, nullptr, nullptr);
+// Exiv2 edits a file in memory faster than through its file layer (which copies the
+// picture in small pieces twice); the file is read once and written once.
+bool ReadWhole(const std::string& path, std::vector<Exiv2::byte>& data) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok) data.resize(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; ok && done < data.size();) {
+    const ssize_t n = read(fd, data.data() + done, data.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return ok;
 }
 
-bool CopyInputMetadata(const std::string& inputPath, const std::string& outputPath, unsigned width,
-                       unsigned height, std::string& why) {
-  PrepareExiv2();
-  Exiv2::Image::AutoPtr input, output;
+bool WriteWhole(const std::string& path, const Exiv2::byte* data, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);  // keeps the file and its mode
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < size;) {
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Writes the edited image over path; a write that fails puts the original bytes back.
+void StoreEdited(Exiv2::Image& image, const std::string& path, const std::vector<Exiv2::byte>& original) {
+  Exiv2::BasicIo& io = image.io();
+  if (io.open() != 0) throw std::runtime_error("the edited copy cannot be opened");
+  const auto size = static_cast<size_t>(io.size());
+  const Exiv2::byte* data = io.mmap();
+  const bool written = WriteWhole(path, data, size);
+  io.munmap();
+  io.close();
+  if (written) return;
+  WriteWhole(path, original.data(), original.size());
+  throw std::runtime_error(path + ": the file cannot be written");
+}
+
+// The image in path, held in memory.
+Exiv2::Image::AutoPtr OpenInMemory(const std::string& path, std::vector<Exiv2::byte>& bytes) {
+  if (!ReadWhole(path, bytes)) throw std::runtime_error(path + ": the file cannot be read");
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
+  image->readMetadata();
+  return image;
+}
+
+// The segments that go into the saved file, made on a thread of their own while
+// FreeImage encodes the picture, so that the file only needs them spliced in.
+struct PreparedMetadata {
+  std::string why;     // empty when ready
+  Exiv2::Blob exif;    // the TIFF structure of the Exif segment
+  std::string xmp;     // empty keeps the file's own
+  Exiv2::IptcData iptc;  // empty keeps the file's own
+};
+
+constexpr size_t kMaxSegment = 65533;  // payload of one JPEG segment
+const std::string kExifId("Exif\0\0", 6);
+const std::string kXmpId("http://ns.adobe.com/xap/1.0/\0", 29);
+const std::string kPhotoshopId("Photoshop 3.0\0", 14);
+
+PreparedMetadata PrepareMetadata(const std::string& inputPath, const std::string& decoderExif, unsigned width,
+                                 unsigned height) {
+  PreparedMetadata prepared;
+  Exiv2::Image::AutoPtr input;
   try {
+    PrepareExiv2();
     input = Exiv2::ImageFactory::open(inputPath);
     input->readMetadata();
   } catch (const std::exception& e) {
-    why = Reason("the input's metadata cannot be read", e);
-    return false;
+    prepared.why = Reason("the input's metadata cannot be read", e);
+    return prepared;
+  } catch (...) {
+    prepared.why = "the input's metadata cannot be read";
+    return prepared;
   }
   try {
-    output = Exiv2::ImageFactory::open(outputPath);
-    output->readMetadata();
-    const Exiv2::ExifData exif = MergeExif(input->exifData(), output->exifData(), width, height);
-    output->setExifData(exif);
-    output->setXmpData(FixXmp(input->xmpData().empty() ? output->xmpData() : input->xmpData(), width, height));
-    if (!input->iptcData().empty()) output->setIptcData(input->iptcData());
-    try {
-      output->writeMetadata();
-    } catch (const Exiv2::AnyError&) {
-      // A maker note can outgrow the one 64 KB segment a JPEG has for Exif.
-      Exiv2::ExifData smaller = exif;
-      EraseIf(smaller, IsMakerNote);
-      output->setExifData(smaller);
-      output->writeMetadata();
+    Exiv2::ExifData written;  // what FreeImage's round trip writes
+    if (decoderExif.size() > kExifId.size() && decoderExif.compare(0, kExifId.size(), kExifId) == 0)
+      Exiv2::ExifParser::decode(written, reinterpret_cast<const Exiv2::byte*>(decoderExif.data()) + kExifId.size(),
+                                static_cast<uint32_t>(decoderExif.size() - kExifId.size()));
+    Exiv2::ExifData exif = MergeExif(input->exifData(), written, width, height);
+    const Exiv2::ByteOrder order =
+        input->byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : input->byteOrder();
+    Exiv2::ExifParser::encode(prepared.exif, order, exif);  // leaves out big tags that do not fit
+    if (prepared.exif.size() + kExifId.size() > kMaxSegment) {  // a maker note in many small tags
+      EraseIf(exif, IsMakerNote);
+      prepared.exif.clear();
+      Exiv2::ExifParser::encode(prepared.exif, order, exif);
     }
+    if (prepared.exif.size() + kExifId.size() > kMaxSegment) throw std::runtime_error("the Exif data is too big");
+    if (!input->xmpData().empty()) {
+      Exiv2::XmpParser::encode(prepared.xmp, FixXmp(input->xmpData(), width, height),
+                               Exiv2::XmpParser::useCompactFormat);
+      if (prepared.xmp.size() + kXmpId.size() > kMaxSegment) prepared.xmp.clear();  // the file keeps its own
+    }
+    prepared.iptc = input->iptcData();
   } catch (const std::exception& e) {
-    why = Reason("the output's metadata cannot be written", e);
-    return false;
+    prepared.why = Reason("the output's metadata cannot be made", e);
+  } catch (...) {
+    prepared.why = "the output's metadata cannot be made";
   }
-  return true;
+  return prepared;
+}
+
+std::shared_future<PreparedMetadata> PrepareMetadataSoon(const std::string& inputPath, std::string decoderExif,
+                                                         unsigned width, unsigned height) {
+  try {
+    return std::async(std::launch::async, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
+  } catch (const std::system_error&) {  // no thread to be had: prepare when asked
+    return std::async(std::launch::deferred, PrepareMetadata, inputPath, std::move(decoderExif), width, height)
+        .share();
+  }
+}
+
+// The Exif block FreeImage's JPEG writer stores for image: "Exif\0\0" and a TIFF structure.
+std::string FreeImageExifBlock(FIBITMAP* image) {
+  FITAG* tag = nullptr;
+  if (!image || !FreeImage_GetMetadata(FIMD_EXIF_RAW, image, "ExifRaw", &tag) || !FreeImage_GetTagValue(tag))
+    return {};
+  return std::string(static_cast<const char*>(FreeImage_GetTagValue(tag)), FreeImage_GetTagLength(tag));
+}
+
+void AppendSegment(std::vector<Exiv2::byte>& out, uint8_t marker, const std::string& id, const Exiv2::byte* data,
+                   size_t size) {
+  const size_t length = 2 + id.size() + size;
+  out.insert(out.end(), {0xFF, marker, static_cast<Exiv2::byte>(length >> 8), static_cast<Exiv2::byte>(length)});
+  out.insert(out.end(), id.begin(), id.end());
+  out.insert(out.end(), data, data + size);
+}
+
+// jpeg with its Exif segment replaced by the prepared one, and its XMP and IPTC too
+// where the input had some; every other segment and the picture data stay as they are.
+std::vector<Exiv2::byte> Spliced(const std::vector<Exiv2::byte>& jpeg, const PreparedMetadata& m) {
+  struct Segment {
+    size_t at, size;
+    uint8_t marker;
+  };
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) throw std::runtime_error("not a JPEG file");
+  std::vector<Segment> segments;
+  size_t at = 2;
+  for (;;) {
+    if (at + 4 > jpeg.size() || jpeg[at] != 0xFF) throw std::runtime_error("a damaged JPEG file");
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xDA || marker == 0xD9) break;  // the picture data follows
+    const size_t size = 2 + (size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    if (size < 4 || at + size > jpeg.size()) throw std::runtime_error("a damaged JPEG file");
+    segments.push_back({at, size, marker});
+    at += size;
+  }
+  const auto is = [&](const Segment& s, uint8_t marker, const std::string& id) {
+    return s.marker == marker && s.size >= 4 + id.size() && std::equal(id.begin(), id.end(), &jpeg[s.at + 4]);
+  };
+  std::vector<Exiv2::byte> out = {0xFF, 0xD8};
+  out.reserve(jpeg.size() + m.exif.size() + m.xmp.size() + 1024);
+  size_t next = 0;
+  for (; next < segments.size() && segments[next].marker == 0xE0; ++next)  // JFIF first
+    out.insert(out.end(), &jpeg[segments[next].at], &jpeg[segments[next].at] + segments[next].size);
+  AppendSegment(out, 0xE1, kExifId, m.exif.data(), m.exif.size());
+  if (!m.xmp.empty())
+    AppendSegment(out, 0xE1, kXmpId, reinterpret_cast<const Exiv2::byte*>(m.xmp.data()), m.xmp.size());
+  bool iptcWritten = false;
+  if (!m.iptc.empty()) {
+    const Segment* photoshop = nullptr;  // resources besides the IPTC block are kept
+    for (const Segment& s : segments)
+      if (!photoshop && is(s, 0xED, kPhotoshopId)) photoshop = &s;
+    const Exiv2::byte* old = photoshop ? &jpeg[photoshop->at + 4 + kPhotoshopId.size()] : nullptr;
+    const long oldSize = photoshop ? static_cast<long>(photoshop->size - 4 - kPhotoshopId.size()) : 0;
+    const Exiv2::DataBuf irb = Exiv2::Photoshop::setIptcIrb(old, oldSize, m.iptc);
+    if (irb.size_ > 0 && static_cast<size_t>(irb.size_) + kPhotoshopId.size() <= kMaxSegment) {
+      AppendSegment(out, 0xED, kPhotoshopId, irb.pData_, static_cast<size_t>(irb.size_));
+      iptcWritten = true;
+    }
+  }
+  for (; next < segments.size(); ++next) {
+    const Segment& s = segments[next];
+    if (is(s, 0xE1, kExifId) || (!m.xmp.empty() && is(s, 0xE1, kXmpId)) || (iptcWritten && is(s, 0xED, kPhotoshopId)))
+      continue;
+    out.insert(out.end(), &jpeg[s.at], &jpeg[s.at] + s.size);
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+  return out;
+}
+
+void SpliceInto(const std::string& path, const PreparedMetadata& m) {
+  std::vector<Exiv2::byte> jpeg;
+  if (!ReadWhole(path, jpeg)) throw std::runtime_error(path + ": the file cannot be read");
+  const std::vector<Exiv2::byte> spliced = Spliced(jpeg, m);
+  if (WriteWhole(path, spliced.data(), spliced.size())) return;
+  WriteWhole(path, jpeg.data(), jpeg.size());
+  throw std::runtime_error(path + ": the file cannot be written");
 }
 
 bool RemoveAllMetadata(const std::string& path, std::string& why) {
-  PrepareExiv2();
   try {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-    image->readMetadata();
+    PrepareExiv2();
+    std::vector<Exiv2::byte> written;
+    Exiv2::Image::AutoPtr image = OpenInMemory(path, written);
     if (image->exifData().empty() && image->xmpData().empty() && image->xmpPacket().empty() &&
         image->iptcData().empty() && image->comment().empty())
       return true;
@@ -195,15 +361,27 @@ bool RemoveAllMetadata(const std::string& path, std::string& why) {
     image->clearIptcData();
     image->clearComment();
     image->writeMetadata();
+    StoreEdited(*image, path, written);
   } catch (const std::exception& e) {
     why = Reason("the output's metadata cannot be removed", e);
+    return false;
+  } catch (...) {
+    why = "the output's metadata cannot be removed";
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+void DropMetadataForNone(FIBITMAP* image, const Settings& s) {
+  if (!image || s.Metadata != kMetadataNone) return;
+  for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model)
+    FreeImage_SetMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), image, nullptr, nullptr);
+}
+
 PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string& inputPath, unsigned width,
-                             unsigned height, MetadataNote note) {
+                             unsigned height, MetadataNote note, FIBITMAP* saved) {
   if (outputFif != FIF_JPEG || (s.Metadata != kMetadataAll && s.Metadata != kMetadataNone)) return {};
   if (s.Metadata == kMetadataNone) {
     return [note = std::move(note)](const std::string& temporaryPath) {
@@ -211,10 +389,18 @@ PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string
       if (!RemoveAllMetadata(temporaryPath, why) && note) note("Metadata: NONE (" + why + ")");
     };
   }
-  return [inputPath, width, height, note = std::move(note)](const std::string& temporaryPath) {
-    std::string why;
-    if (!CopyInputMetadata(inputPath, temporaryPath, width, height, why) && note)
-      note("Metadata: BASIC (" + why + ")");
+  return [prepared = PrepareMetadataSoon(inputPath, FreeImageExifBlock(saved), width, height),
+          note = std::move(note)](const std::string& temporaryPath) {
+    const PreparedMetadata& m = prepared.get();
+    std::string why = m.why;
+    if (why.empty()) {
+      try {
+        SpliceInto(temporaryPath, m);
+      } catch (const std::exception& e) {
+        why = Reason("the output's metadata cannot be written", e);
+      }
+    }
+    if (!why.empty() && note) note("Metadata: BASIC (" + why + ")");
   };
 }
 

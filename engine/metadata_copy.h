@@ -27,17 +27,14 @@ using MetadataNote = std::function<void(const std::string&)>;
 void DropMetadataForNone(FIBITMAP* image, const Settings& s);
 
 // The step the save runs on its temporary file before the rename: with ALL it
-// writes the metadata of inputPath, made true for a width x height upright image;
-// with NONE it removes whatever Exif, XMP, IPTC and comment the file still has.
+// writes the metadata of inputPath, made true for a width x height upright picture,
+// together with what FreeImage's round trip stores for saved where the input has
+// nothing better (saved may be null, for a file FreeImage did not write); the input is
+// read on a thread of its own from now on, while the picture is encoded. With NONE it
+// removes whatever Exif, XMP, IPTC and comment the file still has.
 // Empty for BASIC and for output formats the metadata writer does not handle
 // (they keep FreeImage's round trip). Never throws; a failure goes to note.
-PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string& inputPath,
-                             unsigned width, unsigned height, MetadataNote note = {});
-
-// The work of the ALL step. False, with why filled in, when the file keeps what it had.
-bool CopyInputMetadata(const std::string& inputPath, const std::string& outputPath, unsigned width,
-                       unsigned height, std::string& why);
-// The work of the NONE step. False, with why filled in, when the file could not be rewritten.
-bool RemoveAllMetadata(const std::string& path, std::string& why);
+PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string& inputPath, unsigned width,
+                             unsigned height, MetadataNote note = {}, FIBITMAP* saved = nullptr);
 
 }  // namespace rv

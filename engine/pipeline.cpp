@@ -50,10 +50,12 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   job.OutputFile = BuildOutputPath(s, job);
   if (!image) return failed(FileStage::Step, "a processing step gave no picture");
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(job.OutputFif);
-  FileOutcome done = FinishOutput(s, job, claim, image.Width(), image.Height(),
-                                  [&](const std::string& path, const PostWriteStep& afterWrite) {
-                                    return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
-                                  });
+  FileOutcome done = FinishOutput(
+      s, job, claim, image.Width(), image.Height(),
+      [&](const std::string& path, const PostWriteStep& afterWrite) {
+        return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
+      },
+      {}, image.get());
   done.loaded = std::move(loaded);
   return done;
 }

@@ -50,14 +50,15 @@ test::Bytes Segment(uint8_t marker, std::string_view payload) {
   return segment;
 }
 
-// A JPEG named like a RAW file, with Exif (Orientation 6), XMP, IPTC and a comment.
+// A JPEG named like a RAW file, with Exif and XMP (both Orientation 6), IPTC and a comment.
 test::Bytes JpegWithEverySegment() {
   test::Bytes jpeg = test::GradientJpeg(64, 48, {6, "Nikon", "D70s"});
   const std::string xmp =
       std::string("http://ns.adobe.com/xap/1.0/") + '\0' +
       R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?><x:xmpmeta xmlns:x="adobe:ns:meta/">)"
       R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="")"
-      R"( xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="4"/></rdf:RDF></x:xmpmeta><?xpacket end="w"?>)";
+      R"( xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmlns:tiff="http://ns.adobe.com/tiff/1.0/" xmp:Rating="4")"
+      R"( tiff:Orientation="6"/></rdf:RDF></x:xmpmeta><?xpacket end="w"?>)";
   // Photoshop resource 0x0404 holding the IPTC record 2:120 (Caption-Abstract).
   const std::string caption = "Harbour at dawn";
   std::string iptc = {0x1C, 0x02, 0x78, 0x00, static_cast<char>(caption.size())};
@@ -191,6 +192,19 @@ TEST_F(MetadataCopyTest, OnlyTheFilesOwnArtistIsKept) {
   EXPECT_EQ(test::ReadWithExiftool(Convert(Dng(options), kMetadataAll)).at("IFD0:Artist"), "Jane Roe");
 }
 
+// A JPEG has one 64 KB segment for Exif: a maker note that does not fit is left out, the rest stays.
+TEST_F(MetadataCopyTest, AMakerNoteTooBigForTheSegmentIsDropped) {
+  REQUIRE_EXIFTOOL();
+  test::DngOptions options = ShotDng(true);
+  options.shot.makerNoteBytes = 70000;
+  job_.CommandLineRun = 1, job_.LogMode = "DEBUG";
+  const test::ExifToolTags tags = test::ReadWithExiftool(Convert(Dng(options), kMetadataAll));
+  EXPECT_EQ(tags.at("ExifIFD:DateTimeOriginal"), options.shot.dateTimeOriginal);
+  EXPECT_EQ(tags.at("IFD0:Software"), ProgramTitle());
+  EXPECT_EQ(tags.count("ExifIFD:MakerNoteUnknownBinary") + tags.count("ExifIFD:MakerNoteUnknown"), 0u);
+  EXPECT_TRUE(lines_.empty()) << lines_[0];
+}
+
 TEST_F(MetadataCopyTest, JpegInputKeepsExifXmpAndIptc) {
   REQUIRE_EXIFTOOL();
   const std::string out = Convert(Nef(JpegWithEverySegment()), kMetadataAll);
@@ -200,6 +214,7 @@ TEST_F(MetadataCopyTest, JpegInputKeepsExifXmpAndIptc) {
   EXPECT_EQ(tags.at("IFD0:Orientation"), "1");
   EXPECT_EQ(tags.at("ExifIFD:ExifImageWidth"), "48");  // 64x48 turned upright
   EXPECT_EQ(tags.at("XMP-xmp:Rating"), "4");
+  EXPECT_EQ(tags.at("XMP-tiff:Orientation"), "1");
   EXPECT_EQ(tags.at("IPTC:Caption-Abstract"), "Harbour at dawn");
   EXPECT_EQ(tags.at("IFD0:Software"), ProgramTitle());
 }
@@ -426,6 +441,8 @@ TEST_P(RealSampleMetadata, ShootingTagsSurviveAndTheOutputIsUpright) {
   EXPECT_EQ(saved.at("IFD0:Software"), ProgramTitle());
   EXPECT_FALSE(test::HasGroup(saved, "IFD1"));
   EXPECT_EQ(test::TagIn(saved, "Artist", {"IFD0"}), test::TagIn(in, "Artist", {"IFD0"}));
+  if (test::TagIn(in, "FileType", {"File"}) == "JPEG")  // a JPEG's colour profile is kept
+    EXPECT_EQ(test::HasGroup(saved, "ICC-header"), test::HasGroup(in, "ICC-header"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -99,6 +99,7 @@ void AppendShotTags(Bytes& out, const ShotTags& t) {
   exif.Ascii(0x9003, t.dateTimeOriginal);
   exif.Rational(0x920A, {{static_cast<int32_t>(t.focalLength), 1}}, false);
   exif.Ascii(0xA434, t.lensModel);
+  if (t.makerNoteBytes) exif.Undefined(0x927C, std::vector<uint8_t>(t.makerNoteBytes, 0x5A));
   gps.Byte(0x0000, {2, 3, 0, 0});  // GPSVersionID
   gps.Ascii(0x0001, std::string(1, t.latitudeRef));
   gps.Rational(0x0002, {{static_cast<int32_t>(t.latitude[0]), 1}, {static_cast<int32_t>(t.latitude[1]), 1},

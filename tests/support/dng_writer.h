@@ -20,6 +20,7 @@ struct ShotTags {
   // 48 deg 51' 30" N, 2 deg 17' 40" E
   uint32_t latitude[3] = {48, 51, 30}, longitude[3] = {2, 17, 40};
   char latitudeRef = 'N', longitudeRef = 'E';
+  size_t makerNoteBytes = 0;  // a maker note of no known maker, when not 0
 };
 
 struct DngOptions {

@@ -37,6 +37,10 @@ void TiffIfd::Long(uint16_t tag, const std::vector<uint32_t>& values) {
   Add(tag, 4, values.size(), data);
 }
 
+void TiffIfd::Undefined(uint16_t tag, const std::vector<uint8_t>& bytes) {
+  Add(tag, 7, bytes.size(), bytes);
+}
+
 void TiffIfd::Ascii(uint16_t tag, const std::string& text) {
   Bytes data(text.begin(), text.end());
   data.push_back(0);

@@ -18,6 +18,7 @@ class TiffIfd {
   void Short(uint16_t tag, const std::vector<uint16_t>& values);
   void Long(uint16_t tag, const std::vector<uint32_t>& values);
   void Ascii(uint16_t tag, const std::string& text);
+  void Undefined(uint16_t tag, const std::vector<uint8_t>& bytes);
   // Numerator/denominator pairs; signed for SRATIONAL.
   void Rational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values, bool isSigned);
 
