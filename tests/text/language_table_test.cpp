@@ -38,19 +38,19 @@ TEST(LanguageTable, BuiltinTableHasEightGroupsInOrderAndEnds) {
       "Menu",  "General", "Msg",   "Dialog", "Preferences",
       "About", "Custom-Converter", "Uninstall"};
   EXPECT_EQ(groups, expected);
-  EXPECT_EQ(entries, 287u);
+  EXPECT_EQ(entries, 300u);
 }
 
 TEST(LanguageTable, LoadedFormHasItsLayout) {
   LoadLanguageTable();
   const LanguageTable& t = LoadedLanguageTable();
   ASSERT_EQ(t.groups.size(), 9u);
-  ASSERT_EQ(t.keys.size(), 288u);
-  ASSERT_EQ(t.texts.size(), 288u);
+  ASSERT_EQ(t.keys.size(), 301u);
+  ASSERT_EQ(t.texts.size(), 301u);
   EXPECT_EQ(t.cache, 0u);
   const char* names[] = {"MENU",  "GENERAL", "MSG",   "DIALOG", "PREFERENCES",
                          "ABOUT", "CUSTOM-CONVERTER", "UNINSTALL"};
-  const std::size_t sizes[] = {21, 7, 28, 11, 210, 3, 4, 3};
+  const std::size_t sizes[] = {21, 13, 29, 14, 213, 3, 4, 3};
   std::size_t next = 1;
   for (std::size_t g = 1; g <= 8; ++g) {
     const LanguageGroup& grp = t.groups[g];
@@ -97,7 +97,7 @@ TEST(LanguageTable, EveryBuiltinEntryIsFound) {
     EXPECT_EQ(GetText(group, p.first), p.second) << group << " / " << p.first;
     ++checked;
   }
-  EXPECT_EQ(checked, 287u);
+  EXPECT_EQ(checked, 300u);
 }
 
 TEST(LanguageTable, CaseInsensitiveLookup) {
@@ -211,7 +211,7 @@ TEST(LanguageTable, SecondLoadRebuilds) {
   LoadLanguageTable();
   EXPECT_EQ(LoadedLanguageTable().cache, 0u);
   EXPECT_EQ(LoadedLanguageTable().groups.size(), 9u);
-  EXPECT_EQ(LoadedLanguageTable().keys.size(), 288u);
+  EXPECT_EQ(LoadedLanguageTable().keys.size(), 301u);
   EXPECT_EQ(GetText("About", "Website"), "Web:");
   EXPECT_EQ(GetText("About", "Email"), "E-mail:");
 }

@@ -37,7 +37,9 @@ PageDef AdvancedPage() {
                     Of(RowKind::DateTime, "Custom Timestamp", "CustomTimestamp"),
                     List("Out Folders History", "OutFoldersHistory", {"Clean On Exit", "Keep Folders"}),
                     Slider("Out Folders Number", "OutFoldersNumber", 1, 50),
-                    keepSubfolders}},
+                    keepSubfolders,
+                    Check("Recursive", "Recursive"),
+                    {.kind = RowKind::Count, .label = "Jobs", .field = "Jobs", .hi = 64, .extra = "Automatic"}}},
           {}};
 }
 

@@ -44,6 +44,7 @@ TEST(PageLayoutTest, PagesInOrder) {
 TEST(PageLayoutTest, EveryTextHasAnEntry) {
   ForEachRow([](const PageDef& page, const RowDef& row) {
     EXPECT_NE(GetText("Preferences", row.label), kNoStringError) << page.title << ": " << row.label;
+    if (row.kind == RowKind::Count) EXPECT_NE(GetText("Preferences", row.extra), kNoStringError) << row.label;
     if (row.literal) return;
     for (const std::string& item : row.items)
       EXPECT_NE(GetText("Preferences", item), kNoStringError) << row.label << ": " << item;
@@ -68,7 +69,12 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
     if (!groups.contains(field.group) || notEdited.contains(field.name)) continue;
     EXPECT_EQ(bound[field.name], 1) << field.name;
   }
-  for (const auto& [name, count] : bound) EXPECT_TRUE(groups.contains(FindField(name)->group)) << name;
+  // Rows added later live in [Extensions]; only some of them have a preferences row.
+  for (const auto& [name, count] : bound) {
+    EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string(FindField(name)->group) == "Extensions")
+        << name;
+    EXPECT_EQ(count, 1) << name;
+  }
 }
 
 TEST(PageLayoutTest, OutputPanelsInTableOrderEachWithItsBitDepthFirst) {
