@@ -108,7 +108,8 @@ void BatchConversion::Run() {
   if (!queue.tasks.empty()) {
     BatchOptions options;
     options.jobs = s_.Jobs;
-    options.ifExists = static_cast<IfExists>(s_.IfExists);
+    // A hand-edited config.ini may hold any number; the command line refuses those.
+    options.ifExists = s_.IfExists >= 0 && s_.IfExists <= 2 ? static_cast<IfExists>(s_.IfExists) : IfExists::Overwrite;
     options.workerProgram = workerProgram_;
     BatchRun run(s_, job_, options);
     {

@@ -82,6 +82,21 @@ class BatchWindowTest : public MainWindowTest {
 
   void ChooseOutputFolder() { MainWindowTest::ChooseOutputFolder(out_); }
 
+  // Converts; once the first file has finished, closes the progress window and answers the
+  // stop question. Returns how often it was asked.
+  int ConvertAndAnswer(bool answer) {
+    int asked = 0;
+    shell::Hooks().askBreakConversion = [&] {
+      ++asked;
+      return answer;
+    };
+    shell::BatchProgressWindowHooks().progress = [&](shell::BatchProgressWindow& p) {
+      if (p.Tally().Finished() >= 1 && asked == 0) p.RequestClose();
+    };
+    window_->RunCommand(shell::kCmdConvert);
+    return asked;
+  }
+
   // Every file below out_, relative to it.
   std::vector<std::string> Outputs() const {
     std::vector<std::string> files;
@@ -152,26 +167,15 @@ TEST_F(BatchWindowTest, AFailedFileNeverStopsTheOthersAndIsListedWithItsReason) 
 }
 
 TEST_F(BatchWindowTest, YesToTheStopQuestionLetsTheRunningFileFinishAndStartsNoOther) {
-  constexpr int kFiles = 10;
-  for (int i = 0; i < kFiles; ++i) Dng(in_ + "f" + std::to_string(i) + ".dng", 1200, 800);
+  for (int i = 0; i < 10; ++i) Dng(in_ + "f" + std::to_string(i) + ".dng", 1200, 800);
   shell::ShellSettings().Jobs = 1;
   Drop({in_});
   ChooseOutputFolder();
-  int asked = 0;
-  shell::Hooks().askBreakConversion = [&] {
-    ++asked;
-    return true;
-  };
-  shell::BatchProgressWindowHooks().progress = [&](shell::BatchProgressWindow& p) {
-    if (p.Tally().Finished() >= 1 && asked == 0) p.RequestClose();
-  };
-  window_->RunCommand(shell::kCmdConvert);
-
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ConvertAndAnswer(true), 1);
   ASSERT_TRUE(seen_.finished);
   const std::size_t converted = seen_.tally.converted;
   EXPECT_GE(converted, 1u);
-  EXPECT_LT(converted, static_cast<std::size_t>(kFiles));
+  EXPECT_LT(converted, 10u);
   EXPECT_EQ(seen_.title, "Conversion stopped (" + std::to_string(converted) + "/10)");
   EXPECT_EQ(seen_.line, "Files converted: " + std::to_string(converted) + " of 10");
   EXPECT_EQ(seen_.bar, static_cast<int>(converted));
@@ -180,6 +184,18 @@ TEST_F(BatchWindowTest, YesToTheStopQuestionLetsTheRunningFileFinishAndStartsNoO
   const std::vector<std::string> outputs = Outputs();
   EXPECT_EQ(outputs.size(), converted);
   for (const std::string& jpeg : outputs) EXPECT_TRUE(IsJpeg(out_ + jpeg)) << jpeg;
+}
+
+TEST_F(BatchWindowTest, NoToTheStopQuestionLetsTheBatchGoOn) {
+  for (int i = 0; i < 4; ++i) Dng(in_ + "f" + std::to_string(i) + ".dng");
+  shell::ShellSettings().Jobs = 1;
+  Drop({in_});
+  ChooseOutputFolder();
+  EXPECT_EQ(ConvertAndAnswer(false), 1);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_EQ(seen_.title, "Conversion complete (4/4)");
+  EXPECT_EQ(seen_.line, "Files converted: 4 of 4");
+  EXPECT_EQ(Outputs().size(), 4u);
 }
 
 TEST_F(BatchWindowTest, AThousandFilesAreShownThrottledAndAllCounted) {

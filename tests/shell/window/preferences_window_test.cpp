@@ -314,6 +314,15 @@ TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
   EXPECT_NE(ReadAll(settings_.ConfigPath).find("[Extensions]"), std::string::npos);
 }
 
+TEST_F(PreferencesWindowTest, JobsBeyondTheListAreShownAndKept) {
+  settings_.Jobs = 200;
+  PreferencesDialog& d = Open();
+  auto* jobs = Control<wxChoice>("Jobs");
+  EXPECT_EQ(jobs->GetStringSelection().utf8_string(), "200");
+  d.ApplyPreferences();
+  EXPECT_EQ(settings_.Jobs, 200);
+}
+
 TEST_F(PreferencesWindowTest, OkWithAnotherThemeRebuildsEverything) {
   Open();
   Choose("UiTheme", 0);  // "flat" sorts first
