@@ -116,6 +116,7 @@ void BatchProgressWindow::Run() {
 
 void BatchProgressWindow::OnNews() {
   posted_ = false;
+  if (finished_) return;
   BatchConversion::News news = batch_->Take();
   if (news.total) {
     tally_.total = *news.total;
@@ -156,13 +157,14 @@ void BatchProgressWindow::ShowEnd() {
   SetTitle(Wx(end.title));
   file_->SetLabelText(Wx(end.line));
   counts_->SetLabelText(Wx(BatchCountsLine(tally_)));
-  bar_->SetValue(end.fullBar ? bar_->GetRange()
-                             : std::min(static_cast<int>(tally_.Finished()), bar_->GetRange()));
   if (!tally_.failures.empty()) {
     // Room for the second button: the two side by side.
     ok_->SetPosition(FromDIP(wxPoint(200, 115)));
     failedButton_->Show();
   }
+  // After the buttons: GTK drops a bar's new length when a sibling is shown or moved after it.
+  bar_->SetValue(end.fullBar ? bar_->GetRange()
+                             : std::min(static_cast<int>(tally_.Finished()), bar_->GetRange()));
   ok_->Enable();
   ok_->SetFocus();
   finished_ = true;
