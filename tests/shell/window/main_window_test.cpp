@@ -357,6 +357,15 @@ TEST_F(MainWindowTest, KeyboardShortcutsDeliverTheirCommands) {
   PumpPending();
   EXPECT_EQ(warnings.size(), 1u);  // one command per key press, although the menu shows it too
   EXPECT_EQ(opened.size(), 1u);
+  // Ctrl+D: the input folder picker.
+  std::string folderTitle;
+  shell::Hooks().pickFolder = [&](const std::string& title, const std::string&) {
+    folderTitle = title;
+    return std::optional<std::string>();
+  };
+  keys.Char('D', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return !folderTitle.empty(); }));
+  EXPECT_EQ(folderTitle, "Select Input Folder");
   // Alt+X: quit.
   keys.Char('X', wxMOD_ALT);
   EXPECT_TRUE(PumpUntil([&] { return window_->QuitRequested(); }));
