@@ -84,13 +84,17 @@ double WindowRun(rv::shell::MainWindow& window, const std::string& folder, const
   PumpUntil([&] { return window.QueueFileCount().has_value(); });
   Hooks().pickFolder = [&](const std::string&, const std::string&) { return std::optional<std::string>(out); };
   window.SelectOutputFolder();
-  Clock::time_point end;
+  Clock::time_point end, shown;
+  BatchProgressWindowHooks().shown = [&](BatchProgressWindow&) { shown = Clock::now(); };
   BatchProgressWindowHooks().finished = [&](BatchProgressWindow& p) {
     end = Clock::now();
     p.PressOk();
   };
   const auto start = Clock::now();
   window.RunCommand(kCmdConvert);  // returns once the progress window has closed
+  std::fprintf(stderr, "  window: %.3f s to the shown window, %.3f s batch\n",
+               std::chrono::duration<double>(shown - start).count(),
+               std::chrono::duration<double>(end - shown).count());
   return std::chrono::duration<double>(end - start).count();
 }
 
