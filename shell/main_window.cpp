@@ -4,6 +4,7 @@
 
 #include <wx/accel.h>
 #include <wx/dirdlg.h>
+#include <wx/filefn.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -39,18 +40,25 @@ MainWindow* gMainWindow = nullptr;
 wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 
-// Dropped data: only file lists; the first path becomes the input file, as if it had been
-// picked.
+// Dropped data: only file lists; one file becomes the input file, as if it had been picked,
+// several files or folders become the queue.
 class MainDropTarget : public wxFileDropTarget {
  public:
+  explicit MainDropTarget(MainWindow& window) : window_(window) {}
   // Copy is the only action offered.
   wxDragResult OnEnter(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
   wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
     if (files.empty()) return false;
-    AddInputFile(Utf8(files[0]));
+    std::vector<std::string> paths;
+    for (const wxString& file : files) paths.push_back(Utf8(file));
+    if (paths.size() > 1 || wxDirExists(files[0])) return window_.TakeInputPaths(paths);
+    AddInputFile(paths[0]);
     return true;
   }
+
+ private:
+  MainWindow& window_;
 };
 
 // The command table: command number -> action.
@@ -80,12 +88,14 @@ void OpenPreferences(MainWindow& window, int tab) {
     if (!ext.empty()) gSettings.OutputFormat = ext;
   }
   if (HistoryNeedsRebuild(window.FolderList()->GetCount(), gSettings)) window.RefreshOutputFolderList();
+  window.RecountQueue();
 }
 
 const CommandRow kCommands[] = {
     {kCmdNew, [](MainWindow& w) { w.NewJob(); }},
     {kCmdExit, [](MainWindow& w) { w.Close(); }},
     {kCmdSelectInputFile, [](MainWindow& w) { w.SelectInputFile(); }},
+    {kCmdSelectInputFolder, [](MainWindow& w) { w.SelectInputFolder(); }},
     {kCmdSelectOutputFolder, [](MainWindow& w) { w.SelectOutputFolder(); }},
     {kCmdOutputFormatOptions, [](MainWindow& w) { OpenPreferences(w, 3); }},
     {kCmdConvert, [](MainWindow& w) { w.StartConversion(); }},
@@ -129,7 +139,7 @@ MainWindow::MainWindow()
   UseShellStyle(this);
   Settings& s = gSettings;
   // File dropping (copy only, the file drop target's default).
-  dropTarget_ = new MainDropTarget;
+  dropTarget_ = new MainDropTarget(*this);
   SetDropTarget(dropTarget_);
   // Menus and toolbar.
   BuildMenus();
@@ -175,9 +185,15 @@ MainWindow::MainWindow()
   folderList_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFolderList, this);
   folderList_->Bind(wxEVT_TEXT, &MainWindow::OnFolderList, this);
   formatList_->Bind(wxEVT_COMBOBOX, &MainWindow::OnFormatList, this);
+  // A path typed into the field replaces the queue.
+  inputField_->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    ClearQueue();
+    event.Skip();
+  });
 }
 
 MainWindow::~MainWindow() {
+  ClearQueue();
   if (gMainWindow == this) gMainWindow = nullptr;
   InputFileShownHook() = nullptr;
 }
@@ -431,6 +447,7 @@ int MainWindow::SelectedFormatData() const {
 void MainWindow::SetStatus(const std::string& text) { SetStatusText(Wx(text)); }
 
 void MainWindow::NewJob() {
+  ClearQueue();
   RefreshOutputFolderList();
   ResetConversionJob();
   inputField_->ChangeValue(wxString());
@@ -449,6 +466,7 @@ void MainWindow::RefreshOutputFolderList() {
 }
 
 void MainWindow::ShowInputFile(const std::string& path) {
+  ClearQueue();
   inputField_->ChangeValue(Wx(path));
   if (FollowInputFolder(path, FolderListText(), gSettings, gJob)) RefreshOutputFolderList();
 }
@@ -459,15 +477,28 @@ bool MainWindow::SelectInputFile() {
                       GetText("Dialog", "All Files"));
   const std::string title = GetText("Dialog", "Select Input Files");
   std::optional<std::string> picked;
+  std::vector<std::string> several;
   if (Hooks().pickFile) {
     picked = Hooks().pickFile(title, gJob.InputFile, filter);
+  } else if (Hooks().pickFiles) {
+    several = Hooks().pickFiles(title, gJob.InputFile, filter);
   } else {
     const std::string start = gJob.InputFile;
     wxFileDialog dialog(this, Wx(title), Wx(FolderPart(start)), Wx(start.substr(FolderPart(start).size())),
-                        Wx(CaseInsensitiveFilter(filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        Wx(CaseInsensitiveFilter(filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     dialog.SetFilterIndex(0);
-    if (dialog.ShowModal() == wxID_OK) picked = Utf8(dialog.GetPath());
+    if (dialog.ShowModal() == wxID_OK) {
+      wxArrayString paths;
+      dialog.GetPaths(paths);
+      for (const wxString& path : paths) several.push_back(Utf8(path));
+    }
   }
+  if (several.size() > 1) {
+    const bool queued = TakeInputPaths(several);
+    PostLayout();
+    return queued;
+  }
+  if (several.size() == 1) picked = several.front();
   bool taken = false;
   if (picked) {
     taken = AddInputFile(*picked);
@@ -492,6 +523,7 @@ void MainWindow::SelectOutputFolder() {
 }
 
 void MainWindow::StartConversion() {
+  if (Queue().IsBatch()) return StartBatchConversion();
   SetStatus(GetText("General", "Preparing"));
   const ConversionStart start =
       PrepareConversion(InputFieldText(), FolderListText(), SelectedFormatData(), gSettings, gJob, gInputFiles);

@@ -25,9 +25,13 @@
 #include <wx/textctrl.h>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
+#include "shell/core/input_queue.h"
 #include "shell/core/window_layout.h"
 
 class wxFileDropTarget;
@@ -79,6 +83,18 @@ class MainWindow : public wxFrame {
   std::string FolderListText() const;
   int SelectedFormatData() const;
 
+  // Several inputs (shell/main_window_queue.cpp). Dropped or picked paths: several, or a
+  // folder, become the queue the field shows in words; one file goes the one-file way.
+  // False when nothing could be taken.
+  bool TakeInputPaths(const std::vector<std::string>& paths);
+  bool SelectInputFolder();
+  const InputQueue& Queue() const;
+  // The files the queue holds once its folders have been listed.
+  std::optional<std::size_t> QueueFileCount() const;
+  // Lists the queue's folders again (after the preferences changed the recursion).
+  void RecountQueue();
+  void ClearQueue();
+
   // Screenshot mode: show a sample input path and a single folder item.
   void ShowSampleContent(const std::string& inputPath, const std::string& folderItem);
 
@@ -114,6 +130,8 @@ class MainWindow : public wxFrame {
   // The frame's size bounds for the bars' current heights.
   void ApplySizeBounds();
   void Place(wxWindow* control, const Rect& r, bool inPanel);
+  void ShowQueue();
+  void StartBatchConversion();
 
   wxPanel* panel_ = nullptr;
   std::array<wxStaticText*, 3> labels_{};  // controls 1, 4, 6
@@ -128,6 +146,9 @@ class MainWindow : public wxFrame {
   MainLayout layout_;
   wxEventLoopBase* loop_ = nullptr;
   bool quit_ = false;
+  struct QueueState;
+  QueueState& QueueData() const;
+  mutable std::shared_ptr<QueueState> queue_;
 };
 
 // The main window while one exists, else nullptr.

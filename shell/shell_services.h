@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class wxWindow;
 
@@ -31,6 +32,10 @@ struct ShellHooks {
   // The file picker: title, start file, wildcard; nothing when cancelled.
   std::function<std::optional<std::string>(const std::string& title, const std::string& file,
                                            const std::string& wildcard)> pickFile;
+  // The file picker with several files allowed: the picked paths, none when cancelled
+  // (used when pickFile is empty).
+  std::function<std::vector<std::string>(const std::string& title, const std::string& file,
+                                         const std::string& wildcard)> pickFiles;
   // The folder picker: title, start folder; nothing when cancelled.
   std::function<std::optional<std::string>(const std::string& title, const std::string& start)> pickFolder;
 };

@@ -89,14 +89,22 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
   files.clear();
   if (SizeNotZero(job.InputFile) && IsInputExtension(LowerExtension(job.InputFile)))
     files[job.InputFile] = QueuedFile{1, ""};
+  TakeOutputChoice(folderListText, formatData, job);
+  // Input, folder and resize checks; a failure stops the start as not complete.
+  if (files.empty()) return Stop(kNotComplete, {"Msg", "Empty input files", ""});
+  return PrepareOutput(s, job, loadFont);
+}
+
+void TakeOutputChoice(const std::string& folderListText, int formatData, ConversionJob& job) {
   // The output folder as the list shows it, output extension by the item's data.
   job.OutputFolder = Trim(folderListText);
   const auto& outputs = PrimaryOutputExtensions();
   const size_t index = formatData >= 0 && static_cast<size_t>(formatData) < outputs.size()
                            ? static_cast<size_t>(formatData) : 0;
   job.OutputExtension = outputs.empty() ? std::string() : outputs[index];
-  // Input, folder and resize checks; a failure stops the start as not complete.
-  if (files.empty()) return Stop(kNotComplete, {"Msg", "Empty input files", ""});
+}
+
+ConversionStart PrepareOutput(Settings& s, ConversionJob& job, const FontLoader& loadFont) {
   if (job.OutputFolder.empty()) return Stop(kNotComplete, {"Msg", "Empty output folder", ""});
   if (job.OutputFolder.back() != '/') job.OutputFolder += '/';
   std::error_code ec;

@@ -40,6 +40,13 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
                                   int formatData, Settings& s, ConversionJob& job, InputFileList& files,
                                   const FontLoader& loadFont = {});
 
+// The output folder as the list shows it and the output extension of the selected item's
+// data, into the job.
+void TakeOutputChoice(const std::string& folderListText, int formatData, ConversionJob& job);
+// PrepareConversion from the output folder check on, once the inputs are known: the folder,
+// resize and watermark checks, the output format, the folder into the history.
+ConversionStart PrepareOutput(Settings& s, ConversionJob& job, const FontLoader& loadFont = {});
+
 // After the progress window: frees the watermark font when DoWatermark is 1 and
 // PrepareConversion loaded it.
 void FinishConversion(const ConversionStart& start, const Settings& s);

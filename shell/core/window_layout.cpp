@@ -63,6 +63,7 @@ const std::vector<MenuItemRow>& MainMenuRows() {
       {"File", "New", "New", kCmdNew},
       kMenuSeparator,
       {"", "Select Input File", "Add", kCmdSelectInputFile},
+      {"", "Select Input Folder", "InFolder", kCmdSelectInputFolder},
       {"", "Select Output Folder", "OutFolder", kCmdSelectOutputFolder},
       kMenuSeparator,
       {"", "Exit", "Exit", kCmdExit},
@@ -86,6 +87,7 @@ const std::vector<ToolRow>& MainToolRows() {
   static const std::vector<ToolRow> rows = {
       {kCmdNew, "New", "New"},
       {kCmdSelectInputFile, "Add", "Select Input File"},
+      {kCmdSelectInputFolder, "InFolder", "Select Input Folder"},
       {kCmdSelectOutputFolder, "OutFolder", "Select Output Folder"},
       kToolSeparator,
       {kCmdPreferences, "Preferences", "Preferences"},
@@ -112,6 +114,7 @@ const std::array<ToolRow, 3>& ToolStripRows() {
 const std::vector<ShortcutRow>& MainShortcutRows() {
   static const std::vector<ShortcutRow> rows = {
       {Modifier::Ctrl, 'N', 0, kCmdNew},
+      {Modifier::Ctrl, 'D', 0, kCmdSelectInputFolder},
       {Modifier::Alt, 'X', 0, kCmdExit},
       {Modifier::None, 0, 5, kCmdConvert},
       {Modifier::None, 0, 1, kCmdManual},

@@ -47,6 +47,7 @@ enum Command : int {
   kCmdNew = 0,
   kCmdExit = 3,
   kCmdSelectInputFile = 5,
+  kCmdSelectInputFolder = 6,
   kCmdSelectOutputFolder = 7,
   kCmdOutputFormatOptions = 8,
   kCmdConvert = 14,

@@ -44,6 +44,35 @@ class ListRow : public ChoiceRow {
   void Store(Settings& s) const override { SetFieldInt(s, *field, std::max(Value(), 0)); }
 };
 
+// A number of things, or none given: the first item (the text of extra) is 0.
+class CountRow : public ChoiceRow {
+ public:
+  CountRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page)
+      : ChoiceRow(def, host, parent, y, page, Items(def)) {}
+  void Fill(Settings& s) override {
+    // A number beyond the list (a hand-edited config.ini) gets an item of its own, so OK keeps it.
+    const int32_t value = FieldInt(s, *field);
+    if (value > def.hi) {
+      beyond_ = value;
+      choice_->Append(Wx(std::to_string(value)));
+      SetValue(def.hi + 1);
+      return;
+    }
+    SetValue(ListSelection(value, static_cast<std::size_t>(def.hi) + 1));
+  }
+  void Store(Settings& s) const override {
+    SetFieldInt(s, *field, Value() > def.hi ? beyond_ : std::max(Value(), 0));
+  }
+
+ private:
+  static std::vector<std::string> Items(const RowDef& def) {
+    std::vector<std::string> items{Utf8(PrefText(def.extra))};
+    for (int n = 1; n <= def.hi; ++n) items.push_back(std::to_string(n));
+    return items;
+  }
+  int32_t beyond_ = 0;
+};
+
 // One item that only names something; nothing is stored.
 class FixedRow : public ChoiceRow {
  public:
@@ -91,6 +120,7 @@ class BitDepthRow : public ChoiceRow {
 std::unique_ptr<BoundRow> MakeListRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page) {
   switch (def.kind) {
     case RowKind::Fixed: return std::make_unique<FixedRow>(def, host, parent, y, page);
+    case RowKind::Count: return std::make_unique<CountRow>(def, host, parent, y, page);
     case RowKind::Theme: {
       auto& themes = host.Links().themes;
       return std::make_unique<ThemeRow>(def, host, parent, y, page,

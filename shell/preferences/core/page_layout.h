@@ -23,6 +23,7 @@ enum class RowKind : uint8_t {
   DateTime,   // "yyyy/mm/dd hh:mm" field
   BitDepth,   // "Auto" and the depths of format extra
   Format,     // format list; its page's sub-panels are named by extension
+  Count,      // "extra" (a key) for 0, then the numbers 1..hi; stores the number
 };
 
 using ExtensionList = const std::vector<std::string>& (*)();

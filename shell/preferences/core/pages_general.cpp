@@ -38,7 +38,9 @@ PageDef AdvancedPage() {
                     List("Out Folders History", "OutFoldersHistory", {"Clean On Exit", "Keep Folders"}),
                     Slider("Out Folders Number", "OutFoldersNumber", 1, 50),
                     List("Metadata", "Metadata", {"All Metadata", "Basic Metadata", "None"}),
-                    keepSubfolders}},
+                    keepSubfolders,
+                    Check("Recursive", "Recursive"),
+                    {.kind = RowKind::Count, .label = "Jobs", .field = "Jobs", .hi = 64, .extra = "Automatic"}}},
           {}};
 }
 

@@ -98,7 +98,7 @@ TEST(RecordGeometry, MaximisedMinimisedAndNormal) {
 }
 
 TEST(CommandIds, MapBothWays) {
-  for (int command : {0, 3, 5, 7, 8, 14, 16, 17, 18, 21, 22, 23, 24}) EXPECT_EQ(CommandOfId(CommandId(command)), command);
+  for (int command : {0, 3, 5, 6, 7, 8, 14, 16, 17, 18, 21, 22, 23, 24}) EXPECT_EQ(CommandOfId(CommandId(command)), command);
   EXPECT_EQ(CommandOfId(5), -1);
   EXPECT_EQ(CommandOfId(ControlId(8)), -1);
 }
@@ -106,7 +106,7 @@ TEST(CommandIds, MapBothWays) {
 TEST(MainMenuRows, FileConverterAndHelpMenus) {
   LoadLanguageTable();
   const auto& rows = MainMenuRows();
-  ASSERT_EQ(rows.size(), 18u);
+  ASSERT_EQ(rows.size(), 19u);
   std::vector<std::string> titles;
   for (const auto& row : rows)
     if (*row.titleKey) titles.emplace_back(row.titleKey);
@@ -119,12 +119,14 @@ TEST(MainMenuRows, FileConverterAndHelpMenus) {
   }
   EXPECT_EQ(MenuItemText(rows[0]), "New\tCtrl+N");
   EXPECT_EQ(MenuItemText(rows[2]), "Add Input File...");
-  EXPECT_EQ(MenuItemText(rows[5]), "Exit\tAlt+X");
-  EXPECT_EQ(MenuItemText(rows[6]), "Convert\tF5");
-  EXPECT_EQ(MenuItemText(rows[11]), "User Manual...\tF1");
+  EXPECT_EQ(MenuItemText(rows[3]), "Add Input Folder...\tCtrl+D");
+  EXPECT_STREQ(rows[3].picture, "InFolder");
+  EXPECT_EQ(MenuItemText(rows[6]), "Exit\tAlt+X");
+  EXPECT_EQ(MenuItemText(rows[7]), "Convert\tF5");
+  EXPECT_EQ(MenuItemText(rows[12]), "User Manual...\tF1");
 }
 
-TEST(MainToolRows, NineButtonsThreeSeparators) {
+TEST(MainToolRows, TenButtonsThreeSeparators) {
   const auto& rows = MainToolRows();
   int buttons = 0, separators = 0;
   for (const auto& row : rows) {
@@ -135,7 +137,7 @@ TEST(MainToolRows, NineButtonsThreeSeparators) {
     ++buttons;
     EXPECT_TRUE(ToolBarIcons().count(row.picture)) << row.picture;
   }
-  EXPECT_EQ(buttons, 9);
+  EXPECT_EQ(buttons, 10);
   EXPECT_EQ(separators, 3);
   const auto& strips = ToolStripRows();
   EXPECT_EQ(strips[0].command, kCmdSelectInputFile);
@@ -144,18 +146,19 @@ TEST(MainToolRows, NineButtonsThreeSeparators) {
   EXPECT_STREQ(strips[2].picture, "OutFormat");
 }
 
-TEST(MainShortcutRows, CtrlNAltXF5F1) {
+TEST(MainShortcutRows, CtrlNCtrlDAltXF5F1) {
   const auto& rows = MainShortcutRows();
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].command, kCmdNew);
   EXPECT_EQ(rows[0].modifier, Modifier::Ctrl);
-  EXPECT_EQ(rows[1].command, kCmdExit);
-  EXPECT_EQ(rows[1].modifier, Modifier::Alt);
-  EXPECT_EQ(rows[2].functionKey, 5);
-  EXPECT_EQ(rows[2].command, kCmdConvert);
-  EXPECT_EQ(rows[3].functionKey, 1);
-  EXPECT_EQ(rows[3].command, kCmdManual);
-  const char* texts[] = {"Ctrl+N", "Alt+X", "F5", "F1"};
+  EXPECT_EQ(rows[1].command, kCmdSelectInputFolder);
+  EXPECT_EQ(rows[2].command, kCmdExit);
+  EXPECT_EQ(rows[2].modifier, Modifier::Alt);
+  EXPECT_EQ(rows[3].functionKey, 5);
+  EXPECT_EQ(rows[3].command, kCmdConvert);
+  EXPECT_EQ(rows[4].functionKey, 1);
+  EXPECT_EQ(rows[4].command, kCmdManual);
+  const char* texts[] = {"Ctrl+N", "Ctrl+D", "Alt+X", "F5", "F1"};
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(ShortcutText(rows[i]), texts[i]);
 }
 

@@ -46,6 +46,7 @@ TEST(PageLayoutTest, PagesInOrder) {
 TEST(PageLayoutTest, EveryTextHasAnEntry) {
   ForEachRow([](const PageDef& page, const RowDef& row) {
     EXPECT_NE(GetText("Preferences", row.label), kNoStringError) << page.title << ": " << row.label;
+    if (row.kind == RowKind::Count) EXPECT_NE(GetText("Preferences", row.extra), kNoStringError) << row.label;
     if (row.literal) return;
     for (const std::string& item : row.items)
       EXPECT_NE(GetText("Preferences", item), kNoStringError) << row.label << ": " << item;
@@ -73,9 +74,12 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
   // The settings of [Extensions] have their rows on the page they belong to; the RAW load
   // choices on the Input page.
   for (const char* name : {"RawBrightness", "PreviewMinSize", "PreviewCopy"}) EXPECT_EQ(bound[name], 1) << name;
-  for (const auto& [name, count] : bound)
+  // Rows added later live in [Extensions]; only some of them have a preferences row.
+  for (const auto& [name, count] : bound) {
     EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string(FindField(name)->group) == "Extensions")
         << name;
+    EXPECT_EQ(count, 1) << name;
+  }
 }
 
 // A list row stores the item's index, which must be the code of the keyword it names.

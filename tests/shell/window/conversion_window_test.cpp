@@ -86,26 +86,13 @@ class ConversionWindowTest : public MainWindowTest {
     return in + "IMG_5952.dng";
   }
 
-  void ChooseOutputFolder() {
-    shell::Hooks().pickFolder = [this](const std::string&, const std::string&) {
-      return std::optional<std::string>(out_);
-    };
-    window_->SelectOutputFolder();
-    ASSERT_EQ(window_->FolderListText(), out_);
-  }
-
-  std::string Status() const { return window_->GetStatusBar()->GetStatusText(0).utf8_string(); }
+  void ChooseOutputFolder() { MainWindowTest::ChooseOutputFolder(out_); }
 
   std::string out_;
   ProgressSeen seen_;
   std::function<void(shell::ProgressWindow&)> onShown_;
   std::vector<std::string> warnings_;
 };
-
-bool IsJpeg(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  return bytes.size() > 1000 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-}
 
 TEST_F(ConversionWindowTest, ARawFileRunsThroughTheProgressWindowToItsJpeg) {
   const std::string input = RawInput();

@@ -2,6 +2,9 @@
 // A main window opened the way the program entry opens it, for one test.
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+#include <wx/statusbr.h>
+
+#include <optional>
 
 #include "engine/job.h"
 #include "settings/settings.h"
@@ -56,8 +59,25 @@ class MainWindowTest : public ::testing::Test {
     return path;
   }
 
+  // The output folder as if picked.
+  void ChooseOutputFolder(const std::string& folder) {
+    shell::Hooks().pickFolder = [folder](const std::string&, const std::string&) {
+      return std::optional<std::string>(folder);
+    };
+    window_->SelectOutputFolder();
+    ASSERT_EQ(window_->FolderListText(), folder);
+  }
+
+  std::string Status() const { return window_->GetStatusBar()->GetStatusText(0).utf8_string(); }
+
   shell::MainWindow* window_ = nullptr;
   ScratchDir scratch_;
 };
+
+// A JPEG file of some substance.
+inline bool IsJpeg(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return bytes.size() > 1000 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
 
 }  // namespace rv::test

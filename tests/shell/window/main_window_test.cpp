@@ -6,6 +6,8 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+
 #include "formats/product.h"
 #include "product_data.h"
 #include "shell/core/window_layout.h"
@@ -16,6 +18,7 @@ namespace rv::test {
 namespace {
 
 using shell::Rect;
+namespace fs = std::filesystem;
 
 std::string StatusText(const shell::MainWindow& w) { return w.GetStatusBar()->GetStatusText(0).utf8_string(); }
 
@@ -108,19 +111,94 @@ TEST_F(MainWindowTest, WideningTo700MovesStripsAndButtonAndKeepsHeight260) {
   EXPECT_EQ(window_->LogicalClientSize().y, 260);
 }
 
-TEST_F(MainWindowTest, DroppingThreeFilesTakesOnlyTheFirst) {
+TEST_F(MainWindowTest, DroppingThreeFilesQueuesThemAll) {
   const std::string a = MakeRawFile("a.cr2"), b = MakeRawFile("b.cr2"), c = MakeRawFile("c.nef");
   wxArrayString files;
-  for (const std::string& f : {a, b, c}) files.Add(wxString::FromUTF8(f));
+  for (const std::string& f : {c, a, b}) files.Add(wxString::FromUTF8(f));
   EXPECT_TRUE(window_->FileDropTarget()->OnDropFiles(0, 0, files));
-  EXPECT_EQ(window_->InputFieldText(), a);
-  ASSERT_EQ(shell::ShellInputFiles().size(), 1u);
-  EXPECT_EQ(shell::ShellInputFiles().begin()->first, a);
-  // The output folder follows the input file.
+  std::string folder = scratch_.path();
+  folder.pop_back();
+  EXPECT_EQ(window_->InputFieldText(), "3 files in " + folder);
+  ASSERT_NE(window_->InputField()->GetToolTip(), nullptr);
+  EXPECT_EQ(window_->InputField()->GetToolTip()->GetTip().utf8_string(), a + "\n" + b + "\n" + c);
+  EXPECT_EQ(window_->Queue().inputs, (std::vector<std::string>{a, b, c}));
+  EXPECT_TRUE(shell::ShellInputFiles().empty());
+  // The output folder follows the first input file.
   EXPECT_EQ(window_->FolderListText(), scratch_.path());
   EXPECT_EQ(shell::ShellJob().OutputFolder, scratch_.path());
   EXPECT_EQ(shell::ShellSettings().RecentOutFolders, scratch_.path());
   EXPECT_TRUE(window_->FolderList()->GetItemBitmap(0).IsOk());
+  // Typing a path replaces the queue with that path.
+  window_->InputField()->SetValue("/typed/x.cr2");
+  EXPECT_TRUE(window_->Queue().empty());
+  EXPECT_EQ(window_->InputFieldText(), "/typed/x.cr2");
+  EXPECT_EQ(window_->InputField()->GetToolTip(), nullptr);
+}
+
+TEST_F(MainWindowTest, DroppedFoldersAreCountedAndWorded) {
+  const std::string card = scratch_ / "card";
+  fs::create_directories(card + "/sub");
+  for (const char* name : {"1.cr2", "2.nef", "3.dng", "sub/4.cr2"}) WriteTextFile(card + "/" + name, "raw");
+  WriteTextFile(card + "/notes.txt", "not an input");
+  wxArrayString one;
+  one.Add(wxString::FromUTF8(card));
+  EXPECT_TRUE(window_->FileDropTarget()->OnDropFiles(0, 0, one));
+  ASSERT_TRUE(PumpUntil([&] { return window_->QueueFileCount().has_value(); }));
+  EXPECT_EQ(*window_->QueueFileCount(), 3u);
+  EXPECT_EQ(window_->InputFieldText(), "3 files in " + card);
+  // The outputs follow the folder itself.
+  EXPECT_EQ(window_->FolderListText(), card + "/");
+  // Recursion counts the sub-folder too.
+  shell::ShellSettings().Recursive = 1;
+  window_->RecountQueue();
+  ASSERT_TRUE(PumpUntil([&] { return window_->QueueFileCount() == std::optional<std::size_t>(4); }));
+  EXPECT_EQ(window_->InputFieldText(), "4 files in " + card);
+  // Files and folders together are counted by kind.
+  wxArrayString mixed;
+  for (const std::string& p : {MakeRawFile("a.cr2"), card, card + "/sub", MakeRawFile("b.cr2")})
+    mixed.Add(wxString::FromUTF8(p));
+  EXPECT_TRUE(window_->FileDropTarget()->OnDropFiles(0, 0, mixed));
+  EXPECT_EQ(window_->InputFieldText(), "2 files and 2 folders");
+  // A drop of which only one file can be taken goes the one-file way.
+  wxArrayString single;
+  for (const std::string& p : {MakeRawFile("only.cr2"), scratch_ / "notes.txt"}) single.Add(wxString::FromUTF8(p));
+  WriteTextFile(scratch_ / "notes.txt", "text");
+  EXPECT_TRUE(window_->FileDropTarget()->OnDropFiles(0, 0, single));
+  EXPECT_TRUE(window_->Queue().empty());
+  EXPECT_EQ(window_->InputFieldText(), scratch_ / "only.cr2");
+  ASSERT_EQ(shell::ShellInputFiles().size(), 1u);
+  // New empties the queue.
+  EXPECT_TRUE(window_->FileDropTarget()->OnDropFiles(0, 0, one));
+  window_->RunCommand(shell::kCmdNew);
+  EXPECT_TRUE(window_->Queue().empty());
+  EXPECT_EQ(window_->InputFieldText(), "");
+}
+
+TEST_F(MainWindowTest, PickersTakeSeveralFilesAndAnInputFolder) {
+  const std::string a = MakeRawFile("a.cr2"), b = MakeRawFile("b.cr2");
+  shell::Hooks().pickFiles = [&](const std::string&, const std::string&, const std::string&) {
+    return std::vector<std::string>{a, b};
+  };
+  EXPECT_TRUE(window_->SelectInputFile());
+  EXPECT_EQ(window_->Queue().inputs, (std::vector<std::string>{a, b}));
+  // One picked file is the one-file path.
+  shell::Hooks().pickFiles = [&](const std::string&, const std::string&, const std::string&) {
+    return std::vector<std::string>{a};
+  };
+  EXPECT_TRUE(window_->SelectInputFile());
+  EXPECT_TRUE(window_->Queue().empty());
+  EXPECT_EQ(window_->InputFieldText(), a);
+  // The folder command, by its number.
+  std::string title;
+  shell::Hooks().pickFolder = [&](const std::string& t, const std::string&) {
+    title = t;
+    return std::optional<std::string>(scratch_.path());
+  };
+  window_->RunCommand(shell::kCmdSelectInputFolder);
+  EXPECT_EQ(title, "Select Input Folder");
+  EXPECT_EQ(window_->Queue().inputs, (std::vector<std::string>{scratch_.path()}));
+  ASSERT_TRUE(PumpUntil([&] { return window_->QueueFileCount().has_value(); }));
+  EXPECT_EQ(*window_->QueueFileCount(), 2u);
 }
 
 TEST_F(MainWindowTest, DropOfNothingOrOfAnEmptyFileIsNotTaken) {
@@ -187,6 +265,7 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsShortcutTextsAndPictures) {
   const Item items[] = {
       {shell::kCmdNew, "New\tCtrl+N"},
       {shell::kCmdSelectInputFile, "Add Input File..."},
+      {shell::kCmdSelectInputFolder, "Add Input Folder...\tCtrl+D"},
       {shell::kCmdSelectOutputFolder, "Select Output Folder..."},
       {shell::kCmdExit, "Exit\tAlt+X"},
       {shell::kCmdConvert, "Convert\tF5"},
@@ -209,7 +288,7 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsShortcutTextsAndPictures) {
     if (std::string(item.label).find('\t') != std::string::npos) EXPECT_TRUE(label.Contains("\t"));
     EXPECT_TRUE(found->GetBitmap().IsOk());
   }
-  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);  // 4 items, 2 separators
+  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 7u);  // 5 items, 2 separators
   EXPECT_EQ(bar->GetMenu(1)->GetMenuItemCount(), 5u);
   EXPECT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 7u);
 }
@@ -217,10 +296,11 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsShortcutTextsAndPictures) {
 TEST_F(MainWindowTest, ToolbarAndStripsCarryTooltips) {
   wxToolBar* bar = window_->GetToolBar();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetToolsCount(), 12u);  // 9 buttons, 3 separators
+  EXPECT_EQ(bar->GetToolsCount(), 13u);  // 10 buttons, 3 separators
   const std::pair<int, const char*> tools[] = {
       {shell::kCmdNew, "New"},
       {shell::kCmdSelectInputFile, "Add Input File..."},
+      {shell::kCmdSelectInputFolder, "Add Input Folder..."},
       {shell::kCmdSelectOutputFolder, "Select Output Folder..."},
       {shell::kCmdPreferences, "Preferences..."},
       {shell::kCmdConvert, "Convert"},
@@ -298,6 +378,15 @@ TEST_F(MainWindowTest, KeyboardShortcutsDeliverTheirCommands) {
   PumpPending();
   EXPECT_EQ(warnings.size(), 1u);  // one command per key press, although the menu shows it too
   EXPECT_EQ(opened.size(), 1u);
+  // Ctrl+D: the input folder picker.
+  std::string folderTitle;
+  shell::Hooks().pickFolder = [&](const std::string& title, const std::string&) {
+    folderTitle = title;
+    return std::optional<std::string>();
+  };
+  keys.Char('D', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return !folderTitle.empty(); }));
+  EXPECT_EQ(folderTitle, "Select Input Folder");
   // Alt+X: quit.
   keys.Char('X', wxMOD_ALT);
   EXPECT_TRUE(PumpUntil([&] { return window_->QuitRequested(); }));
@@ -305,7 +394,7 @@ TEST_F(MainWindowTest, KeyboardShortcutsDeliverTheirCommands) {
 
 TEST_F(MainWindowTest, NumbersWithoutAnActionDoNothing) {
   const size_t windows = wxTopLevelWindows.size();
-  for (int command : {1, 2, 4, 6, 9, 15, 19, 20, 25, 99, -1}) window_->RunCommand(command);
+  for (int command : {1, 2, 4, 9, 15, 19, 20, 25, 99, -1}) window_->RunCommand(command);
   EXPECT_EQ(wxTopLevelWindows.size(), windows);
   EXPECT_TRUE(window_->IsEnabled());
   EXPECT_FALSE(window_->QuitRequested());

@@ -415,6 +415,37 @@ TEST_F(PreferencesWindowTest, OkStoresEveryPageAndWritesConfig) {
   EXPECT_EQ(ReadAll(settings_.ConfigPath), SettingsFileText(settings_));
 }
 
+TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
+  settings_.Jobs = 3;
+  PreferencesDialog& d = Open();
+  auto* jobs = Control<wxChoice>("Jobs");
+  ASSERT_EQ(jobs->GetCount(), 65u);
+  EXPECT_EQ(jobs->GetString(0).utf8_string(), "Automatic");
+  EXPECT_EQ(jobs->GetString(4).utf8_string(), "4");
+  EXPECT_EQ(jobs->GetSelection(), 3);
+  EXPECT_FALSE(Control<wxCheckBox>("Recursive")->GetValue());
+  // Below the hidden "Keep Subfolders" row, still inside the page.
+  const wxWindow* page = d.PagePanel(8);
+  EXPECT_LE(jobs->GetPosition().y + jobs->GetSize().y, page->GetClientSize().y);
+  Choose("Jobs", 0);
+  Control<wxCheckBox>("Recursive")->SetValue(true);
+  d.ApplyPreferences();
+  Settings saved;
+  LoadSettings(saved, settings_.ConfigPath);
+  EXPECT_EQ(saved.Jobs, 0);
+  EXPECT_EQ(saved.Recursive, 1);
+  EXPECT_NE(ReadAll(settings_.ConfigPath).find("[Extensions]"), std::string::npos);
+}
+
+TEST_F(PreferencesWindowTest, JobsBeyondTheListAreShownAndKept) {
+  settings_.Jobs = 200;
+  PreferencesDialog& d = Open();
+  auto* jobs = Control<wxChoice>("Jobs");
+  EXPECT_EQ(jobs->GetStringSelection().utf8_string(), "200");
+  d.ApplyPreferences();
+  EXPECT_EQ(settings_.Jobs, 200);
+}
+
 TEST_F(PreferencesWindowTest, OkWithAnotherThemeRebuildsEverything) {
   Open();
   Choose("UiTheme", 0);  // "flat" sorts first
