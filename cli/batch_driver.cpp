@@ -94,15 +94,6 @@ class ProgressLine {
   Clock::time_point start_ = Clock::now(), lastDrawn_;
 };
 
-void PrintError(const std::string& line, bool quiet) {
-  if (!quiet) {
-    PrintLine(line);
-    return;
-  }
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
-}
-
 std::string StatusLine(const BatchFileResult& r) {
   const std::string& input = r.task->input;
   switch (r.status) {
@@ -161,6 +152,7 @@ int RunBatch(const RunFlags& flags) {
     return kExitError;
   };
   status("Preparing");
+  SetQuietRun(quiet);  // failures still show, on standard error
 
   QueueOptions queueOptions;
   queueOptions.recursive = s.Recursive != 0;
@@ -189,7 +181,7 @@ int RunBatch(const RunFlags& flags) {
   if (!quiet) PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queue.tasks.size())));
   Tally tally;
   for (const std::string& missing : queue.missing) {
-    PrintError("[ERROR] " + missing + ": no such file or folder", quiet);
+    PrintAlert("[ERROR] " + missing + ": no such file or folder");
     BatchFileResult r;
     r.status = BatchStatus::Failed, r.reason = "no such file or folder";
     report.Add(missing, r);
@@ -221,7 +213,7 @@ int RunBatch(const RunFlags& flags) {
             for (const std::string& line : r.debugLines) PrintLine(line);
           if (r.status == BatchStatus::Failed) {
             ++tally.failed;
-            PrintError(StatusLine(r), quiet);
+            PrintAlert(StatusLine(r));
           } else {
             ++(r.status == BatchStatus::Converted ? tally.converted : tally.skipped);
             if (!quiet) PrintLine(StatusLine(r));
