@@ -1,5 +1,9 @@
 #include "engine/heard_load.h"
 
+#include <fstream>
+#include <limits>
+#include <vector>
+
 #include "engine/decoder_messages.h"
 #include "engine/failure_reason.h"
 #include "engine/load.h"
@@ -8,11 +12,27 @@
 namespace rv {
 namespace {
 constexpr const char* kCutShort = "the file is cut short";
+
+// The RAW decoder reading from memory: through FreeImage's file reader LibRaw's many small
+// reads each become a locked fread call.
+Image DecodeRawFromMemory(const std::string& path, int flags) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
+  std::vector<BYTE> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size <= 0 || size > std::numeric_limits<DWORD>::max() || !in.seekg(0) ||
+      !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  Image image(FreeImage_LoadFromMemory(FIF_RAW, memory, flags));
+  FreeImage_CloseMemory(memory);
+  return image;
 }
+
+}  // namespace
 
 Image DecodeRawHeard(const std::string& path, int flags) {
   DecoderListener* listener = DecoderListener::Active();
-  Image image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  Image image = DecodeRawFromMemory(path, flags);
   if (!listener) return image;
   HeardLines heard = listener->Take();
   const bool fromRawData = !(flags & RAW_PREVIEW);
