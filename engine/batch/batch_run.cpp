@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include <FreeImage.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,8 +105,7 @@ struct Worker {
   const QueuedTask* task = nullptr;
 };
 
-// The environment of a worker: this one with the decoder's thread budget. Made before fork,
-// since only async-signal-safe calls may run between fork and exec.
+// The environment of a worker: this one with the decoder's thread budget.
 std::vector<std::string> WorkerEnvironment(int threads) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
@@ -115,6 +114,8 @@ std::vector<std::string> WorkerEnvironment(int threads) {
   return env;
 }
 
+// posix_spawn rather than fork: cheap from a large process such as the window's, and
+// nothing of this process runs in the child before the exec.
 Worker Spawn(const std::string& program, const std::vector<std::string>& env) {
   Worker w;
   int pair[2];
@@ -125,14 +126,14 @@ Worker Spawn(const std::string& program, const std::vector<std::string>& env) {
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    fcntl(pair[1], F_SETFD, 0);  // the worker's end survives exec
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pair[1], pair[1]);  // onto itself: kept across the exec
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   close(pair[1]);
-  if (pid < 0) {
+  if (rc != 0) {
     close(pair[0]);
     return w;
   }
