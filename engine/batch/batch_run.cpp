@@ -154,15 +154,16 @@ void Reap(Worker& w, int* status = nullptr) {
 }  // namespace
 
 int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
-  (void)s;
   int jobs = OnlineCores();
+  constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
   const auto largest = std::max_element(tasks.begin(), tasks.end(), [](const QueuedTask& a, const QueuedTask& b) {
     struct stat sa {}, sb {};
     stat(a.input.c_str(), &sa), stat(b.input.c_str(), &sb);
     return sa.st_size < sb.st_size;
   });
   if (largest != tasks.end()) {
-    const double peak = kPeakBaseBytes + kPeakBytesPerPixel * PixelsOf(largest->input);
+    const double pixels = PixelsOf(largest->input) / (s.RawLoadAs == kHalfSize ? 4 : 1);
+    const double peak = kPeakBaseBytes + kPeakBytesPerPixel * pixels;
     const double available = AvailableMemory();
     if (available > 0) jobs = std::min(jobs, std::max(1, static_cast<int>(available / peak)));
   }

@@ -1,10 +1,14 @@
 #include "engine/batch/queue.h"
 
+#include "engine/batch/batch_run.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "engine/job.h"
 #include "formats/format_tables.h"
@@ -87,6 +91,20 @@ TEST_F(QueueTest, ShardsAreDisjointAndTogetherTheWhole) {
     EXPECT_EQ(seen.size(), total) << count;
     EXPECT_EQ(std::set<std::size_t>(seen.begin(), seen.end()).size(), total) << count;
   }
+}
+
+TEST_F(QueueTest, AutomaticJobsStayWithinTheCoresAndTheFiles) {
+  const Settings s{};
+  QueueOptions recursive;
+  recursive.recursive = true;
+  const BatchQueue q = BuildBatchQueue({dir_ / "card"}, recursive);
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const int jobs = AutomaticJobs(q.tasks, s);
+  EXPECT_GE(jobs, 1);
+  EXPECT_LE(jobs, std::min<long>(cores, static_cast<long>(q.tasks.size())));
+  EXPECT_EQ(AutomaticJobs({q.tasks.front()}, s), 1);
+  EXPECT_GE(DecoderThreadsPerWorker(1000), 1);
+  EXPECT_LE(DecoderThreadsPerWorker(jobs) * jobs, std::max<long>(cores, jobs));
 }
 
 TEST(InputList, SkipsBlankAndCommentLines) {
