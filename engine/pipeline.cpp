@@ -15,18 +15,15 @@ namespace rv {
 FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
   // The camera's JPEG as it is stored, when no step would change it.
   if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job, claim)) return std::move(*copied);
+  // What the load took goes with every outcome, for the debug report.
   std::string loaded;
-  auto failed = [&loaded](FileStage stage, std::string reason) {
-    FileOutcome outcome = FileOutcome::Failed(stage, std::move(reason));
+  const auto withLoad = [&loaded](FileOutcome outcome) {
     outcome.loaded = loaded;
     return outcome;
   };
 
   Image image;
-  if (FileOutcome outcome = LoadHeard(job.InputFile, s, image, &loaded); !outcome) {
-    outcome.loaded = loaded;
-    return outcome;
-  }
+  if (FileOutcome outcome = LoadHeard(job.InputFile, s, image, &loaded); !outcome) return withLoad(std::move(outcome));
   const MetadataHolder metadata(image.get());
   job.SourceBpp = static_cast<int32_t>(image.Bpp());
 
@@ -48,16 +45,14 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   DropMetadataForNone(image.get(), s);
 
   job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return failed(FileStage::Step, "a processing step gave no picture");
+  if (!image) return withLoad(FileOutcome::Failed(FileStage::Step, "a processing step gave no picture"));
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(job.OutputFif);
-  FileOutcome done = FinishOutput(
+  return withLoad(FinishOutput(
       s, job, claim, image.Width(), image.Height(),
       [&](const std::string& path, const PostWriteStep& afterWrite) {
         return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
       },
-      {}, image.get());
-  done.loaded = std::move(loaded);
-  return done;
+      {}, image.get()));
 }
 
 }  // namespace rv
