@@ -32,7 +32,9 @@ Image DecodeRawFromMemory(const std::string& path, int flags) {
 
 Image DecodeRawHeard(const std::string& path, int flags) {
   DecoderListener* listener = DecoderListener::Active();
-  Image image = DecodeRawFromMemory(path, flags);
+  // A preview is a small part of the file: only the RAW data is worth reading whole.
+  Image image = (flags & RAW_PREVIEW) ? Image(FreeImage_Load(FIF_RAW, path.c_str(), flags))
+                                      : DecodeRawFromMemory(path, flags);
   if (!listener) return image;
   HeardLines heard = listener->Take();
   const bool fromRawData = !(flags & RAW_PREVIEW);
