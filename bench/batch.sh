@@ -29,20 +29,28 @@ tree_rss() {
   done
   echo "$total"
 }
-# Prints "seconds peak_kib" of one run of a shell command.
-run_once() {
-  local cmd="$1" t0 t1 peak=0 now
+# Seconds of one run of a shell command, timed alone.
+time_once() {
+  local t0 t1
   rm -rf "$work/out" && mkdir -p "$work/out"
   t0=$EPOCHREALTIME
-  bash -c "$cmd" >/dev/null 2>&1 &
+  bash -c "$1" >/dev/null 2>&1 || true
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'
+}
+# Peak KiB of one more run, sampled every 20 ms; apart from the timed runs, which the
+# sampling would slow down.
+peak_once() {
+  local peak=0 now
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  bash -c "$1" >/dev/null 2>&1 &
   local pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     now=$(tree_rss "$pid"); (( now > peak )) && peak=$now
     sleep 0.02
   done
   wait "$pid" || true
-  t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" -v p="$peak" 'BEGIN { printf "%.3f %d\n", b - a, p }'
+  echo "$peak"
 }
 
 declare -A cmds labels
@@ -64,18 +72,17 @@ fi
 declare -A best peak
 for ((r = 0; r < rounds; r++)); do  # rounds alternate the tools, so load changes hit all of them
   for key in "${order[@]}"; do
-    read -r t p < <(run_once "${cmds[$key]}")
+    t=$(time_once "${cmds[$key]}")
     if [ -z "${best[$key]:-}" ] || awk -v a="$t" -v b="${best[$key]}" 'BEGIN { exit !(a < b) }'; then best[$key]=$t; fi
-    (( p >= ${peak[$key]:-0} )) && peak[$key]=$p
   done
 done
+for key in "${order[@]}"; do peak[$key]=$(peak_once "${cmds[$key]}"); done
 
 printf '%-50s %9s %10s\n' "15 x $(basename "$raw") on $cores cores" best_s peak_MiB
 for key in "${order[@]}"; do
   printf '%-50s %9s %10.0f\n' "${labels[$key]}" "${best[$key]}" "$(( ${peak[$key]} / 1024 ))"
 done
 ratio() { awk -v a="${best[$1]}" -v b="${best[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
-jobs_used=$(( cores ))
 echo
 echo "batch / dcraw pipeline (target <= 1.10):         $(ratio batch dcraw)"
 echo "preview batch / dcraw -e pipeline (target <= 1.20): $(ratio preview dcrawe)"
