@@ -236,10 +236,11 @@ int BatchRun::Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFi
           }
           assigned[task.position] = {wanted, std::move(claim)};
         }
-        if (SendMessage(w.fd, {"TASK", std::to_string(task.position), task.input, task.subFolder, folder,
-                               std::to_string(task.fileNumber), std::to_string(task.randomNumber)}))
-          w.task = &task;
-        break;  // a worker that has gone is found by the poll below
+        // Should the worker have gone, the poll below finds it and reports this file with it.
+        SendMessage(w.fd, {"TASK", std::to_string(task.position), task.input, task.subFolder, folder,
+                           std::to_string(task.fileNumber), std::to_string(task.randomNumber)});
+        w.task = &task;
+        break;
       }
     }
     const bool busy = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.task || !w.ready; });
