@@ -15,6 +15,7 @@
 #include "engine/batch/queue.h"
 #include "engine/batch/report.h"
 #include "engine/console.h"
+#include "engine/failure_line.h"
 #include "engine/file_info.h"
 #include "engine/job.h"
 #include "engine/output.h"
@@ -100,7 +101,7 @@ std::string StatusLine(const BatchFileResult& r) {
     case BatchStatus::Converted:
       return "[OK] " + input + " -> " + r.output + (r.note.empty() ? "" : " (" + r.note + ")");
     case BatchStatus::Skipped: return "[SKIPPED] " + input + ": " + r.reason;
-    case BatchStatus::Failed: return "[ERROR] " + input + ": " + r.reason;
+    case BatchStatus::Failed: return FailureLine(input, r.reason);
     case BatchStatus::NotStarted: break;
   }
   return {};
@@ -181,7 +182,7 @@ int RunBatch(const RunFlags& flags) {
   if (!quiet) PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queue.tasks.size())));
   Tally tally;
   for (const std::string& missing : queue.missing) {
-    PrintAlert("[ERROR] " + missing + ": no such file or folder");
+    PrintAlert(FailureLine(missing, "no such file or folder"));
     BatchFileResult r;
     r.status = BatchStatus::Failed, r.reason = "no such file or folder";
     report.Add(missing, r);

@@ -69,7 +69,7 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
   if (ExtensionOf(input).empty()) return "Error: Invalid input file";
   job.InputFile = input;
   if (!IsNonEmptyFile(job.InputFile)) {
-    if (const auto problem = ReadProblem(input)) PrintAlert(FailureLine(input, {FileStage::Read, *problem}));
+    if (const auto problem = ReadProblem(input)) PrintAlert(FailureLine(input, *problem));
     return "Error: Invalid input file";
   }
 

@@ -2,8 +2,8 @@
 
 namespace rv {
 
-std::string FailureLine(const std::string& input, const FileOutcome& outcome) {
-  return "[ERROR] " + input + ": " + (outcome.reason.empty() ? "not converted" : outcome.reason);
+std::string FailureLine(const std::string& input, const std::string& reason) {
+  return "[ERROR] " + input + ": " + (reason.empty() ? "not converted" : reason);
 }
 
 }  // namespace rv

@@ -2,11 +2,9 @@
 // The one line a failed file gets on the console.
 #include <string>
 
-#include "engine/outcome.h"
-
 namespace rv {
 
 // "[ERROR] /path/x.cr2: the file is cut short".
-std::string FailureLine(const std::string& input, const FileOutcome& outcome);
+std::string FailureLine(const std::string& input, const std::string& reason);
 
 }  // namespace rv

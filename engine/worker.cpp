@@ -16,6 +16,22 @@
 
 namespace rv {
 
+FileOutcome ConvertAndReport(const Settings& s, ConversionJob& job, bool debug, const OutputClaim& claim) {
+  if (debug) {
+    PrintLine("Processing: " + job.InputFile);
+    PrintLine("File Format: " + SniffFileType(job.InputFile));
+  }
+  const FileOutcome outcome = ConvertCurrentFile(s, job, claim);
+  if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
+  if (outcome) {
+    if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
+    ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
+  } else if (debug && !outcome.Skipped()) {
+    PrintLine("[ERROR] Unable to convert the file!");
+  }
+  return outcome;
+}
+
 int ConversionWorker() {
   using Clock = std::chrono::steady_clock;
   const Settings& s = gSettings;
@@ -36,26 +52,17 @@ int ConversionWorker() {
       gProgress.CurrentFile = file;
       gProgress.LastDuration = duration;
     }
-    if (debug) {
-      PrintLine("Processing: " + file);
-      PrintLine("File Format: " + SniffFileType(file));
-    }
-
     const Clock::time_point start = Clock::now();
-    const FileOutcome outcome = ConvertCurrentFile(s, job);
-    if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
+    const FileOutcome outcome = ConvertAndReport(s, job, debug);
     if (outcome) {
-      if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
       ++converted;
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
       duration = std::max<int64_t>(elapsed.count(), 1000);
       job.RandomNumber = DrawRandomNumber();
       ++job.FileNumber;
-      ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
     } else {
       duration = 0;
-      if (debug) PrintLine("[ERROR] Unable to convert the file!");
-      if (job.CommandLineRun) PrintAlert(FailureLine(file, outcome));
+      if (job.CommandLineRun) PrintAlert(FailureLine(file, outcome.reason));
     }
   }
 

@@ -9,13 +9,11 @@
 #include "engine/batch/channel.h"
 #include "engine/batch/session.h"
 #include "engine/console.h"
-#include "engine/file_date.h"
 #include "engine/job.h"
 #include "engine/output.h"
-#include "engine/pipeline.h"
 #include "engine/steps/steps.h"
+#include "engine/worker.h"
 #include "formats/format_tables.h"
-#include "formats/sniff.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 
@@ -69,10 +67,6 @@ int RunBatchWorker(int fd) {
     job.FileNumber = std::atoi(m[5].c_str());
     job.RandomNumber = std::atoi(m[6].c_str());
     job.OutputFile.clear();
-    if (debug) {
-      PrintLine("Processing: " + job.InputFile);
-      PrintLine("File Format: " + SniffFileType(job.InputFile));
-    }
     if (CrashRequestedFor(job.InputFile)) std::raise(SIGSEGV);
 
     const OutputClaim claim = [&](const std::string& wanted, std::string& note) -> std::optional<std::string> {
@@ -87,12 +81,8 @@ int RunBatchWorker(int fd) {
       return answer[1];
     };
     const auto start = std::chrono::steady_clock::now();
-    const FileOutcome outcome = ConvertCurrentFile(s, job, claim);
-    if (outcome) ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
-    if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
+    const FileOutcome outcome = ConvertAndReport(s, job, debug, claim);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (debug && outcome) PrintLine("[OK] Saving As: " + job.OutputFile);
-    if (debug && !outcome && !outcome.Skipped()) PrintLine("[ERROR] Unable to convert the file!");
 
     const bool named = outcome.Converted() || outcome.Skipped();
     Message done{"DONE", StatusWord(outcome), named ? job.OutputFile : std::string(), outcome.reason,
