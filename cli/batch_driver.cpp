@@ -16,9 +16,9 @@
 #include "engine/batch/report.h"
 #include "engine/console.h"
 #include "engine/failure_line.h"
-#include "engine/file_info.h"
+#include "engine/load/file_info.h"
 #include "engine/job.h"
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "text/language_table.h"
 #include "text/template.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/file_info.h"
+#include "engine/load/file_info.h"
 #include "engine/steps/steps.h"
 #include "formats/keywords.h"
 

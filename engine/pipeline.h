@@ -4,7 +4,7 @@
 #include <string>
 
 // Converting job.InputFile, step by step, into job.OutputFile.
-#include "engine/finish_output.h"
+#include "engine/finish/finish_output.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "settings/settings.h"

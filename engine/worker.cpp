@@ -6,7 +6,7 @@
 
 #include "engine/console.h"
 #include "engine/failure_line.h"
-#include "engine/file_date.h"
+#include "engine/finish/file_date.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "engine/pipeline.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The conversion worker thread, and the one file's round that it shares with the batch's
 // worker processes.
-#include "engine/finish_output.h"
+#include "engine/finish/finish_output.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "settings/settings.h"

@@ -10,7 +10,7 @@
 #include "engine/batch/session.h"
 #include "engine/console.h"
 #include "engine/job.h"
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "engine/steps/steps.h"
 #include "engine/worker.h"
 #include "formats/format_tables.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "engine/steps/steps.h"
 #include "formats/product.h"
 #include "shell/core/recent_folders.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "engine/image.h"
-#include "engine/save.h"
+#include "engine/finish/save.h"
 
 namespace rv::shell {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/file_info.h"
+#include "engine/load/file_info.h"
 #include "formats/product.h"
 #include "settings/ini_reader.h"
 #include "settings/settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "formats/format_tables.h"
 #include "support/conversion.h"
 #include "support/dng_writer.h"

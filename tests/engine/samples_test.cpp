@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "engine/pipeline.h"
-#include "engine/raw_render.h"
+#include "engine/load/raw_render.h"
 #include "formats/format_tables.h"
 #include "support/conversion.h"
 #include "support/exif_probe.h"

@@ -13,7 +13,7 @@
 
 #include "engine/console.h"
 #include "engine/job.h"
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "formats/format_tables.h"
 #include "formats/sniff.h"
 #include "support/dng_writer.h"

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/heard_load.h"
+#include "engine/load/heard_load.h"
 #include "engine/job.h"
-#include "engine/metadata.h"
-#include "engine/output.h"
+#include "engine/finish/metadata.h"
+#include "engine/finish/output.h"
 #include "engine/steps/steps.h"
 #include "formats/format_tables.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/job.h"
-#include "engine/output.h"
+#include "engine/finish/output.h"
 #include "formats/format_tables.h"
 #include "settings/settings.h"
 

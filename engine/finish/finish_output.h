@@ -1,0 +1,30 @@
+#pragma once
+// The end of every conversion, whatever made the bytes: the output's name, the checks on it,
+// the write through a temporary file with the metadata writer, and the rename.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/job.h"
+#include "engine/outcome.h"
+#include "engine/finish/save.h"
+#include "settings/settings.h"
+
+namespace rv {
+
+// Asked with the output path the file would be written to, before anything is written: the
+// path to write, or nothing to skip the file. The batch uses it to keep outputs apart.
+using OutputClaim = std::function<std::optional<std::string>(const std::string& wanted, std::string& note)>;
+
+// Writes the output to path, running afterWrite on the temporary file before the rename.
+using OutputWriter = std::function<bool(const std::string& path, const PostWriteStep& afterWrite)>;
+
+// job.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
+// sub-folders made; then written by write with the metadata of the Metadata setting for a
+// width x height picture (saved: the picture FreeImage writes, whose own tags fill gaps),
+// and lastStep after it on the temporary file.
+FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClaim& claim, unsigned width,
+                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep = {},
+                         FIBITMAP* saved = nullptr);
+
+}  // namespace rv

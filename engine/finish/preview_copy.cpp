@@ -1,0 +1,187 @@
+#include "engine/finish/preview_copy.h"
+
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include <exiv2/exiv2.hpp>
+#include <turbojpeg.h>
+
+#include "engine/load/file_info.h"
+#include "engine/finish/output.h"
+#include "engine/load/preview.h"
+#include "engine/finish/save.h"
+#include "naming/filename_mask.h"
+
+namespace rv {
+namespace {
+
+constexpr int32_t kRawLoadAsAuto = 0;
+constexpr int kOrientationTurns[9] = {TJXOP_NONE,      TJXOP_NONE,   TJXOP_HFLIP,      TJXOP_ROT180, TJXOP_VFLIP,
+                                      TJXOP_TRANSPOSE, TJXOP_ROT90, TJXOP_TRANSVERSE, TJXOP_ROT270};
+
+using TjHandle = std::unique_ptr<void, decltype(&tjDestroy)>;
+
+struct JpegHeader {
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+};
+
+std::optional<JpegHeader> ReadHeader(tjhandle decoder, const std::vector<uint8_t>& jpeg) {
+  JpegHeader h;
+  if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &h.width, &h.height, &h.subsampling, &h.colorspace) != 0)
+    return std::nullopt;
+  return h;
+}
+
+// Decodes at an eighth of the size: every entropy-coded byte is still read, so
+// corrupt or missing data shows as the decoder's warning, at little cost.
+bool DecodesCleanly(tjhandle decoder, const std::vector<uint8_t>& jpeg, const JpegHeader& h) {
+  const tjscalingfactor eighth{1, 8};
+  const int w = TJSCALED(h.width, eighth), height = TJSCALED(h.height, eighth);
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * height * 3);
+  return tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), w, 0, height, TJPF_RGB, TJFLAG_FASTDCT) == 0;
+}
+
+// Exiv2 writes its warnings to stderr; a console run keeps its own lines only.
+void QuietMetadataWriter() {
+  static std::once_flag once;
+  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+}
+
+// Whether the segments before the first scan hold an Exif APP1 segment.
+bool HasExifSegment(const std::vector<uint8_t>& jpeg) {
+  size_t at = 2;  // after SOI
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xDA) return false;  // start of scan: no more metadata segments
+    const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    if (marker == 0xE1 && length >= 8 && at + 10 <= jpeg.size() && std::memcmp(&jpeg[at + 4], "Exif\0\0", 6) == 0)
+      return true;
+    at += 2 + length;
+  }
+  return false;
+}
+
+// The Exif Orientation of a JPEG in memory set to value; a JPEG without Exif that
+// should read 1 is left byte for byte. The entropy-coded data is never rewritten.
+bool SetOrientation(std::vector<uint8_t>& jpeg, int value) {
+  if (value == 1 && !HasExifSegment(jpeg)) return true;
+  QuietMetadataWriter();
+  try {
+    auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
+    if (!image.get()) return false;
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    const Exiv2::ExifKey key("Exif.Image.Orientation");
+    if (value == 1 && exif.findKey(key) == exif.end()) return true;
+    exif[key.key()] = static_cast<uint16_t>(value);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    if (io.open() != 0) return false;
+    std::vector<uint8_t> written(io.size());
+    const long read = io.read(written.data(), static_cast<long>(written.size()));
+    io.close();
+    if (read != static_cast<long>(written.size())) return false;
+    jpeg = std::move(written);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The same on a file, rewritten in place (the save's temporary file).
+void SetFileOrientation(const std::string& path, int value) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  if (jpeg.empty() || !SetOrientation(jpeg, value)) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
+}  // namespace
+
+bool AsksForPixelStep(const Settings& s) {
+  return (s.DoImageRotation && s.ImageRotation >= 1 && s.ImageRotation <= 359) || s.DoImageResize ||
+         s.DoImageFlipHorizontal || s.DoImageFlipVertical || s.DoImageColorCorrection || s.DoImageGreyscale ||
+         s.DoImageThreshold || s.DoImageDither || s.DoFrame != 0 || s.DoWatermark != 0;
+}
+
+std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation) {
+  if (orientation < 1 || orientation > 8) orientation = 1;
+  const TjHandle decoder(tjInitDecompress(), &tjDestroy);
+  if (!decoder) return std::nullopt;
+  const std::optional<JpegHeader> header = ReadHeader(decoder.get(), stored);
+  if (!header || (header->colorspace != TJCS_GRAY && header->colorspace != TJCS_YCbCr && header->colorspace != TJCS_RGB))
+    return std::nullopt;
+  if (!DecodesCleanly(decoder.get(), stored, *header)) return std::nullopt;
+
+  const bool swaps = orientation >= 5;
+  const bool grey = header->colorspace == TJCS_GRAY;
+  UprightJpeg out{stored, static_cast<unsigned>(swaps ? header->height : header->width),
+                  static_cast<unsigned>(swaps ? header->width : header->height), grey};
+  if (orientation == 1) {
+    if (!SetOrientation(out.bytes, 1)) return std::nullopt;
+    return out;
+  }
+  const TjHandle turner(tjInitTransform(), &tjDestroy);
+  tjtransform turn{};
+  turn.op = kOrientationTurns[orientation];
+  turn.options = TJXOPT_PERFECT;
+  unsigned char* turned = nullptr;
+  unsigned long turnedSize = 0;
+  if (turner && tjTransform(turner.get(), stored.data(), stored.size(), 1, &turned, &turnedSize, &turn, 0) == 0) {
+    out.bytes.assign(turned, turned + turnedSize);
+    tjFree(turned);
+    if (!SetOrientation(out.bytes, 1)) return std::nullopt;
+    return out;
+  }
+  if (turned) tjFree(turned);
+  // Partial blocks at an edge would be lost by the turn: keep the pixels, tell the viewer.
+  out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey, orientation};
+  if (!SetOrientation(out.bytes, orientation)) return std::nullopt;
+  return out;
+}
+
+std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
+  if (!s.PreviewCopy || s.RawLoadAs != kRawLoadAsAuto || job.OutputFif != FIF_JPEG || AsksForPixelStep(s))
+    return std::nullopt;
+  if (!IsRegularFile(job.InputFile)) return std::nullopt;
+  const EmbeddedPreview preview = FindEmbeddedPreview(job.InputFile, true);
+  if (preview.rawLongerSide == 0 || !preview.found || !preview.jpeg ||
+      !TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize))
+    return std::nullopt;
+  std::optional<UprightJpeg> upright = MakeUprightJpeg(preview.bytes, preview.orientation);
+  if (!upright) return std::nullopt;
+
+  // The depth the copy has must be the one the output asks for.
+  const int32_t depth = upright->grey ? 8 : 24;
+  const int32_t target = job.AutoBpp ? AutoOutputBpp(job.OutputExtension, depth) : job.OutputBpp;
+  if (target != depth) return std::nullopt;
+
+  job.SourceBpp = depth;
+  job.OutputBpp = target;
+  job.ResultWidth = static_cast<int32_t>(upright->width);
+  job.ResultHeight = static_cast<int32_t>(upright->height);
+  job.FrameNumber = 1;
+  job.OutputFile = BuildOutputPath(s, job);
+  // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
+  const int orientation = upright->orientation;
+  const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
+    if (orientation != 1) SetFileOrientation(temporary, orientation);
+  };
+  FileOutcome outcome = FinishOutput(
+      s, job, claim, upright->width, upright->height,
+      [&](const std::string& path, const PostWriteStep& afterWrite) {
+        return SaveBytesAtomically(upright->bytes, path, afterWrite);
+      },
+      keepOrientation);
+  outcome.loaded = "preview copied";
+  return outcome;
+}
+
+}  // namespace rv

@@ -1,0 +1,81 @@
+#include "engine/load/heard_load.h"
+
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "engine/load/decoder_messages.h"
+#include "engine/load/failure_reason.h"
+#include "engine/load/load.h"
+#include "engine/load/raw_structure.h"
+
+namespace rv {
+namespace {
+constexpr const char* kCutShort = "the file is cut short";
+
+// The RAW decoder reading from memory: through FreeImage's file reader LibRaw's many small
+// reads each become a locked fread call.
+Image DecodeRawFromMemory(const std::string& path, int flags) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
+  std::vector<BYTE> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size <= 0 || size > std::numeric_limits<DWORD>::max() || !in.seekg(0) ||
+      !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  Image image(FreeImage_LoadFromMemory(FIF_RAW, memory, flags));
+  FreeImage_CloseMemory(memory);
+  return image;
+}
+
+}  // namespace
+
+Image DecodeRawHeard(const std::string& path, int flags) {
+  DecoderListener* listener = DecoderListener::Active();
+  // A preview is a small part of the file: only the RAW data is worth reading whole.
+  Image image = (flags & RAW_PREVIEW) ? Image(FreeImage_Load(FIF_RAW, path.c_str(), flags))
+                                      : DecodeRawFromMemory(path, flags);
+  if (!listener) return image;
+  HeardLines heard = listener->Take();
+  const bool fromRawData = !(flags & RAW_PREVIEW);
+  if (!fromRawData && image && HeardCorruptJpeg(heard.freeImage)) return {};
+  // Standard error carries LibRaw's own reports on the RAW data, FreeImage's callback the preview's.
+  if (const auto damage = DamageReason(heard.stderrLines)) {
+    listener->NoteDamage(*damage);
+    return {};
+  }
+  // Some cut-short files decode without a word, mostly black: their layout gives them away.
+  if (image && fromRawData && TiffPointsPastEnd(path)) {
+    listener->NoteDamage(kCutShort);
+    return {};
+  }
+  return image;
+}
+
+FileOutcome LoadHeard(const std::string& path, const Settings& s, Image& image, std::string* loaded) {
+  if (const auto problem = ReadProblem(path)) return FileOutcome::Failed(FileStage::Read, *problem);
+  std::string damage;
+  {
+    DecoderListener listener;
+    image = LoadInputImage(path, s, loaded);
+    // What is left was said after the RAW decoder: by the JPEG decoder, for which the file is the JPEG.
+    const HeardLines late = listener.Take();
+    if (const auto reason = DamageReason(late.stderrLines)) listener.NoteDamage(*reason);
+    if (image)
+      if (const auto reason = DamageReason(late.freeImage)) listener.NoteDamage(*reason);
+    damage = listener.Damage();
+  }
+  const auto fail = [&](const std::string& reason) {
+    image = Image();
+    return FileOutcome::Failed(FileStage::Load, reason);
+  };
+  if (!damage.empty()) return fail(damage);
+  if (!image || image.Width() == 0 || image.Height() == 0) {
+    if (TiffPointsPastEnd(path)) return fail(kCutShort);
+    if (HasRawSignature(path)) return fail("the file is damaged (no picture could be read from it)");
+    return fail("not a RAW or JPEG file");
+  }
+  return {};
+}
+
+}  // namespace rv

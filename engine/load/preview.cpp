@@ -1,0 +1,53 @@
+#include "engine/load/preview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/load/heard_load.h"
+#include "engine/load/load.h"
+#include "engine/load/raw_render.h"
+
+namespace rv {
+namespace {
+
+constexpr int32_t kRawLoadAsAuto = 0;
+constexpr int32_t kRawLoadAs24 = 3;
+
+std::string SizeText(const Image& image) {
+  return std::to_string(image.Width()) + "x" + std::to_string(image.Height());
+}
+
+}  // namespace
+
+bool TakesPreview(unsigned previewLongerSide, unsigned rawLongerSide, int32_t minSize) {
+  if (minSize <= 0) return true;
+  unsigned needed = static_cast<unsigned>(minSize);
+  if (rawLongerSide > 0) needed = std::min(needed, rawLongerSide);
+  return previewLongerSide >= needed;
+}
+
+Image LoadRawPicture(const std::string& path, const Settings& s, std::string* loaded) {
+  if (s.RawLoadAs != kRawLoadAsAuto && s.RawLoadAs != kRawLoadAs24)
+    return DecodeRawHeard(path, InputLoadFlags("raw", s));
+  if (s.RawLoadAs == kRawLoadAsAuto) {
+    const EmbeddedPreview preview = FindEmbeddedPreview(path);
+    if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
+    if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
+      // A preview with broken data gives no image: the RAW data are decoded instead.
+      if (Image image = DecodeRawHeard(path, RAW_PREVIEW)) {
+        if (loaded) *loaded = "embedded preview " + SizeText(image);
+        return image;
+      }
+    }
+  }
+  RawRendering rendering = RenderRaw24(path, s);
+  if (rendering.image && loaded) {
+    char white[16];
+    std::snprintf(white, sizeof white, "%.2f", rendering.whitePoint);
+    *loaded = "RAW decode " + SizeText(rendering.image) + ", white point " + white;
+  }
+  return std::move(rendering.image);
+}
+
+}  // namespace rv

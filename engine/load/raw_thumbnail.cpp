@@ -1,0 +1,44 @@
+#include "engine/load/raw_thumbnail.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <libraw/libraw.h>
+#include <turbojpeg.h>
+
+namespace rv {
+namespace {
+
+// LibRaw's flip code (bit 1 mirror, bit 2 upside down, bit 4 transposed) as an Exif orientation.
+int ExifOrientation(int flip) {
+  constexpr int kOrientations[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+  return flip >= 0 && flip < 8 ? kOrientations[flip] : 1;
+}
+
+}  // namespace
+
+EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
+  EmbeddedPreview preview;
+  const std::unique_ptr<libraw_data_t, decltype(&libraw_close)> raw(libraw_init(0), &libraw_close);
+  if (!raw || libraw_open_file(raw.get(), path.c_str()) != LIBRAW_SUCCESS) return preview;
+  preview.rawLongerSide = std::max<unsigned>(raw->sizes.width, raw->sizes.height);
+  preview.orientation = ExifOrientation(raw->sizes.flip);
+  if (libraw_unpack_thumb(raw.get()) != LIBRAW_SUCCESS || !raw->thumbnail.thumb || raw->thumbnail.tlength == 0)
+    return preview;
+  const libraw_thumbnail_t& thumb = raw->thumbnail;
+  preview.found = true;
+  preview.jpeg = thumb.tformat == LIBRAW_THUMBNAIL_JPEG;
+  preview.width = thumb.twidth, preview.height = thumb.theight;
+  const auto* data = reinterpret_cast<const uint8_t*>(thumb.thumb);
+  if (preview.jpeg) {
+    // The JPEG's own frame header is the size a decoder gives; metadata may round it.
+    const std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), &tjDestroy);
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (decoder && tjDecompressHeader3(decoder.get(), data, thumb.tlength, &w, &h, &subsampling, &colorspace) == 0)
+      preview.width = static_cast<unsigned>(w), preview.height = static_cast<unsigned>(h);
+  }
+  if (readBytes) preview.bytes.assign(data, data + thumb.tlength);
+  return preview;
+}
+
+}  // namespace rv

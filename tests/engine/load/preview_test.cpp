@@ -1,0 +1,126 @@
+// Which preview AUTO keeps, and what the RAW load reports.
+#include "engine/load/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/load/load.h"
+#include "support/dng_writer.h"
+#include "support/exif_probe.h"
+#include "support/files.h"
+
+namespace rv {
+namespace {
+
+struct SizeRule {
+  unsigned preview, raw;
+  int32_t minSize;
+  bool takes;
+};
+
+TEST(TakesPreview, LongerSideAgainstTheMinimumOrTheRawsOwnSize) {
+  const SizeRule rules[] = {
+      {1728, 3522, 1024, true},   {1023, 3522, 1024, false}, {1024, 3522, 1024, true},
+      {160, 2012, 1024, false},   {640, 640, 1024, true},    {639, 640, 1024, false},
+      {96, 768, 0, true},         {1, 5000, 0, true},        {96, 768, -5, true},
+      {2000, 0, 1024, true},      {500, 0, 1024, false},     {4000, 6000, 4096, false},
+  };
+  for (const SizeRule& r : rules)
+    EXPECT_EQ(TakesPreview(r.preview, r.raw, r.minSize), r.takes) << r.preview << " " << r.raw << " " << r.minSize;
+}
+
+struct AutoCase {
+  const char* name;
+  unsigned previewWidth, previewHeight;  // 0: no preview
+  int32_t minSize;
+  unsigned width, height;  // of the loaded image
+  const char* loaded;      // the start of the debug text
+};
+
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoPreviewTest : public ::testing::TestWithParam<AutoCase> {};
+
+// The CFA image is 640x480, so the decode and the preview differ in size.
+TEST_P(AutoPreviewTest, KeepsOnlyALargeEnoughPreview) {
+  const AutoCase& c = GetParam();
+  test::ScratchDir dir;
+  test::DngOptions options;
+  options.width = 640, options.height = 480;
+  options.withPreview = c.previewWidth != 0;
+  options.previewWidth = c.previewWidth, options.previewHeight = c.previewHeight;
+  ASSERT_TRUE(test::WriteDng(dir / "a.dng", options));
+  Settings s = test::CommandLineSettings();
+  s.PreviewMinSize = c.minSize;
+  std::string loaded;
+  const Image image = LoadInputImage(dir / "a.dng", s, &loaded);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.Width(), c.width);
+  EXPECT_EQ(image.Height(), c.height);
+  EXPECT_EQ(image.Bpp(), 24u);
+  EXPECT_EQ(loaded.rfind(c.loaded, 0), 0u) << loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoPreviewTest,
+    ::testing::Values(
+        AutoCase{"SmallPreviewIsDecodedInstead", 160, 120, 1024, 640, 480, "RAW decode 640x480, white point "},
+        AutoCase{"PreviewAsLargeAsTheRawIsKept", 640, 480, 1024, 640, 480, "embedded preview 640x480"},
+        AutoCase{"PreviewAboveTheMinimumIsKept", 320, 240, 300, 320, 240, "embedded preview 320x240"},
+        AutoCase{"ZeroKeepsAnyPreview", 160, 120, 0, 160, 120, "embedded preview 160x120"},
+        AutoCase{"NoPreviewDecodes", 0, 0, 0, 640, 480, "RAW decode 640x480, white point "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadRawPicture, Decode24ReportsItsWhitePointAndTheOtherModesNothing) {
+  test::ScratchDir dir;
+  test::DngOptions options;
+  options.withPreview = true;
+  options.ramp = false;
+  options.red = 0.4, options.green = 0.3, options.blue = 0.2;  // below LibRaw's own level adjustment
+  ASSERT_TRUE(test::WriteDng(dir / "a.dng", options));
+  Settings s = test::CommandLineSettings();
+  s.RawLoadAs = 3;
+  std::string loaded;
+  ASSERT_TRUE(LoadRawPicture(dir / "a.dng", s, &loaded));
+  EXPECT_EQ(loaded, "RAW decode 64x48, white point 0.40");
+  for (int32_t mode : {4, 5}) {
+    s.RawLoadAs = mode;
+    loaded.clear();
+    const Image image = LoadRawPicture(dir / "a.dng", s, &loaded);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.Bpp(), 48u);
+    EXPECT_EQ(loaded, "");
+  }
+}
+
+TEST(FindEmbeddedPreview, SizeKindAndTheRawsOrientation) {
+  test::ScratchDir dir;
+  test::DngOptions options;
+  options.withPreview = true;
+  options.previewWidth = 200, options.previewHeight = 150;
+  options.orientation = 8;
+  ASSERT_TRUE(test::WriteDng(dir / "a.dng", options));
+  const EmbeddedPreview preview = FindEmbeddedPreview(dir / "a.dng", true);
+  EXPECT_TRUE(preview.found);
+  EXPECT_TRUE(preview.jpeg);
+  EXPECT_EQ(preview.width, 200u);
+  EXPECT_EQ(preview.height, 150u);
+  EXPECT_EQ(preview.orientation, 8);
+  EXPECT_EQ(preview.rawLongerSide, 64u);
+  ASSERT_GT(preview.bytes.size(), 2u);
+  EXPECT_EQ(preview.bytes[0], 0xFF);
+  EXPECT_EQ(preview.bytes[1], 0xD8);
+
+  ASSERT_TRUE(test::WriteDng(dir / "b.dng", {}));
+  const EmbeddedPreview none = FindEmbeddedPreview(dir / "b.dng");
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.rawLongerSide, 64u);
+  ASSERT_TRUE(test::WriteTextFile(dir / "c.nef", "not a picture"));
+  const EmbeddedPreview notRaw = FindEmbeddedPreview(dir / "c.nef");
+  EXPECT_FALSE(notRaw.found);
+  EXPECT_EQ(notRaw.rawLongerSide, 0u);
+}
+
+}  // namespace
+}  // namespace rv
