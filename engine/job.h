@@ -41,6 +41,9 @@ struct ConversionProgress {
   std::string CurrentFile;
   int64_t LastDuration = 0;
   int32_t ConvertedCount = 0;
+  // The last file that failed and why, for the window's end of a run ("" while none has).
+  std::string FailedFile;
+  std::string FailureReason;
   std::atomic<int8_t> KeepRunning{1};  // read by the worker without the lock, once per file
 };
 

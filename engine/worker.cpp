@@ -62,6 +62,11 @@ int ConversionWorker() {
       ++job.FileNumber;
     } else {
       duration = 0;
+      if (!outcome.Skipped()) {
+        std::lock_guard lock(gWorkerMutex);
+        gProgress.FailedFile = file;
+        gProgress.FailureReason = outcome.reason;
+      }
       if (job.CommandLineRun) PrintAlert(FailureLine(file, outcome.reason));
     }
   }

@@ -73,7 +73,12 @@ BatchProgressWindow::BatchProgressWindow(wxWindow* parent, const Settings& s, co
   failedButton_->Hide();
   ok_->SetDefault();
   ok_->Disable();
-  SetEscapeId(wxID_NONE);  // Escape is no shortcut for closing a running conversion
+  // Escape is the close request: the stop question while running, closing once finished.
+  SetEscapeId(wxID_NONE);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) RequestClose();
+    else event.Skip();
+  });
   CentreOnParent();
   Bind(wxEVT_CLOSE_WINDOW, &BatchProgressWindow::OnClose, this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowProgress(); });

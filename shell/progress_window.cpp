@@ -51,7 +51,16 @@ ProgressWindow::ProgressWindow(wxWindow* parent, int n)
   UseCompactButton(ok_);
   ok_->SetDefault();
   ok_->Disable();
-  SetEscapeId(wxID_NONE);  // Escape is no shortcut for closing a running conversion
+  // Shown under the bar when the file fails; the window grows for it then.
+  failure_ = new wxStaticText(this, wxID_ANY, wxString(), FromDIP(wxPoint(10, 78)), FromDIP(wxSize(280, 34)),
+                              wxST_NO_AUTORESIZE);
+  failure_->Hide();
+  // Escape is the close request: the stop question while running, closing once finished.
+  SetEscapeId(wxID_NONE);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) RequestClose();
+    else event.Skip();
+  });
   CentreOnParent();
   Bind(wxEVT_TIMER, &ProgressWindow::OnTimer, this);
   Bind(wxEVT_CLOSE_WINDOW, &ProgressWindow::OnClose, this);
@@ -83,6 +92,8 @@ int ProgressWindow::FileLineWidth() const { return file_->GetClientSize().x; }
 
 std::string ProgressWindow::FileLine() const { return file_->GetLabelText().utf8_string(); }
 
+std::string ProgressWindow::FailureLine() const { return failureText_; }
+
 void ProgressWindow::Run() {
   // The progress record, then the worker. The hold gate is passed at once unless the
   // stop question is open.
@@ -92,6 +103,8 @@ void ProgressWindow::Run() {
     gProgress.CurrentFile.clear();
     gProgress.LastDuration = 0;
     gProgress.ConvertedCount = 0;
+    gProgress.FailedFile.clear();
+    gProgress.FailureReason.clear();
     gProgress.KeepRunning = 1;
   }
   workerDone_ = false;
@@ -143,17 +156,30 @@ void ProgressWindow::Poll() {
 
 void ProgressWindow::WorkerEnded() {
   int converted = 0;
+  std::string failedFile, reason;
   {
     std::lock_guard<std::mutex> lock(gWorkerMutex);
     converted = gProgress.ConvertedCount;
     lastRead_ = gProgress.CurrentIndex;  // the last index the worker reported
+    failedFile = gProgress.FailedFile;
+    reason = gProgress.FailureReason;
   }
-  const ProgressEnd end = ProgressEndTexts(cancelled_, lastRead_, converted, n_);
+  const ProgressEnd end = ProgressEndTexts(cancelled_, lastRead_, converted, n_, failedFile, reason);
   SetStatusText(end.status);
   titles_.push_back(end.title);
   SetTitle(Wx(end.title));
   file_->SetLabelText(Wx(end.line));
-  if (end.fullBar) bar_->SetValue(n_ + 1);
+  if (!end.failure.empty()) {
+    // Two lines of reason between the bar and the button.
+    SetClientSize(FromDIP(wxSize(300, 150)));
+    ok_->SetPosition(FromDIP(wxPoint(110, 117)));
+    failureText_ = end.failure;
+    failure_->SetLabelText(Wx(end.failure));
+    failure_->Wrap(failure_->GetClientSize().x);
+    failure_->Show();
+  }
+  // After the siblings: GTK drops a bar's new value when a sibling is shown or moved after it.
+  bar_->SetValue(end.fullBar ? n_ + 1 : std::min(lastRead_, n_ + 1));
   ok_->Enable();
   ok_->SetFocus();
   finished_ = true;

@@ -29,6 +29,8 @@ class ProgressWindow : public wxDialog {
   bool Finished() const { return finished_; }
   bool Cancelled() const { return cancelled_; }
   std::string FileLine() const;
+  // The failed file's reason under the bar, "" when it is hidden.
+  std::string FailureLine() const;
   int BarValue() const { return bar_->GetValue(); }
   int BarRange() const { return bar_->GetRange(); }
   bool OkEnabled() const { return ok_->IsEnabled(); }
@@ -51,6 +53,8 @@ class ProgressWindow : public wxDialog {
   wxStaticText* file_ = nullptr;  // 348
   wxGauge* bar_ = nullptr;        // 350
   wxButton* ok_ = nullptr;        // 351
+  wxStaticText* failure_ = nullptr;
+  std::string failureText_;
   wxTimer timer_;
   std::thread worker_;
   std::atomic<bool> workerDone_{false};

@@ -78,6 +78,7 @@ constexpr TextPair kBuiltinTable[] = {
     {"Ask break conversion", "Do you want to break the conversion?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
     {"Batch counts", "Converted: %s1%, skipped: %s2%, failed: %s3%"},
+    {"File failed", "%s1% failed: %s2%"},
     {"_GROUP_", "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Output Folder", "Select Output Folder"},

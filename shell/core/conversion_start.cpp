@@ -169,13 +169,27 @@ std::string ProgressTitle(int index, int n) {
          FillTemplate(GetText("Msg", "Progress"), std::to_string(index), std::to_string(n));
 }
 
-ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n) {
+std::string FileFailedText(const std::string& file, const std::string& reason) {
+  const size_t slash = file.rfind('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  return FillTemplate(GetText("Msg", "File failed"), name, reason.empty() ? "not converted" : reason);
+}
+
+ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n, const std::string& failedFile,
+                             const std::string& reason) {
   ProgressEnd end;
   const std::string progress = FillTemplate(GetText("Msg", "Progress"), std::to_string(lastIndex), std::to_string(n));
+  const bool failed = !failedFile.empty() && converted < n;
+  if (failed) end.failure = FileFailedText(failedFile, reason);
   if (cancelled) {
     end.status = GetText("Msg", "Conversion is not complete");
     end.line = end.status;
     end.title = end.status + " " + progress;
+  } else if (failed) {
+    // Stopped by its file, as the command line says it; the count line stays as it was.
+    end.title = GetText("Msg", "Conversion is not complete") + " " + progress;
+    end.status = GetText("Msg", "Conversion is not complete") + ": " + end.failure;
+    end.line = FillTemplate(GetText("Msg", "Files converted"), std::to_string(converted), std::to_string(n));
   } else {
     end.status = GetText("Msg", "Conversion complete");
     end.title = end.status + " " + progress;

@@ -72,8 +72,15 @@ struct ProgressEnd {
   std::string status;   // main window status bar
   std::string title;    // progress window title
   std::string line;     // control 348
+  std::string failure;  // why the file failed, under the bar ("" when none did)
   bool fullBar = false; // set the bar to N + 1
 };
-ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n);
+// A file that failed, in the words the command line uses for it: "x.cr2 failed: the file is
+// cut short" (the reason "not converted" when the worker gave none).
+std::string FileFailedText(const std::string& file, const std::string& reason);
+// failedFile and reason: the last file the worker could not convert, "" when none. A run that
+// was not stopped but failed its file ends as stopped, with the reason in the status bar.
+ProgressEnd ProgressEndTexts(bool cancelled, int lastIndex, int converted, int n, const std::string& failedFile = {},
+                             const std::string& reason = {});
 
 }  // namespace rv::shell

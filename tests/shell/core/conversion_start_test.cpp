@@ -249,8 +249,22 @@ TEST(ProgressTexts, TitlesAndLines) {
   EXPECT_EQ(done.title, "Conversion complete (1/1)");
   EXPECT_EQ(done.line, "Files converted: 1 of 1");
   EXPECT_TRUE(done.fullBar);
+  // A file kept on purpose (its output exists) is no failure.
   const ProgressEnd none = ProgressEndTexts(false, 1, 0, 1);
   EXPECT_EQ(none.line, "Files converted: 0 of 1");
+  EXPECT_EQ(none.failure, "");
+  // A file that failed ends the run as stopped, with the reason.
+  const ProgressEnd failed = ProgressEndTexts(false, 1, 0, 1, "/photos/a.cr2", "the file is cut short");
+  EXPECT_EQ(failed.title, "Conversion stopped (1/1)");
+  EXPECT_EQ(failed.line, "Files converted: 0 of 1");
+  EXPECT_EQ(failed.failure, "a.cr2 failed: the file is cut short");
+  EXPECT_EQ(failed.status, "Conversion stopped: a.cr2 failed: the file is cut short");
+  EXPECT_FALSE(failed.fullBar);
+  EXPECT_EQ(ProgressEndTexts(false, 1, 0, 1, "/photos/b.nef", "").failure, "b.nef failed: not converted");
+  // Stopped by the user after a failure: the stop is what the title says.
+  const ProgressEnd both = ProgressEndTexts(true, 1, 0, 1, "/photos/a.cr2", "the file is cut short");
+  EXPECT_EQ(both.status, "Conversion stopped");
+  EXPECT_EQ(both.failure, "a.cr2 failed: the file is cut short");
   const ProgressEnd stopped = ProgressEndTexts(true, 1, 1, 1);
   EXPECT_EQ(stopped.status, "Conversion stopped");
   EXPECT_EQ(stopped.title, "Conversion stopped (1/1)");

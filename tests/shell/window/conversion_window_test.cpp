@@ -10,6 +10,7 @@
 #include "shell/core/window_layout.h"
 #include "shell/window/main_window_fixture.h"
 #include "support/dng_writer.h"
+#include "support/run_process.h"
 
 namespace rv::test {
 namespace {
@@ -122,14 +123,60 @@ TEST_F(ConversionWindowTest, ARawFileRunsThroughTheProgressWindowToItsJpeg) {
   EXPECT_EQ(shell::RecentOutputFolder(shell::ShellSettings(), 0), out_);
 }
 
-TEST_F(ConversionWindowTest, AMissingFileWithAKnownExtensionEndsWithNoneConverted) {
+// A file that cannot be converted ends the run as stopped, with the reason the command line
+// gives for the same file, in the window and in the status bar.
+TEST_F(ConversionWindowTest, AFileThatFailsEndsAsStoppedWithItsReason) {
+  // Not a picture at all, and a picture cut short.
+  const std::string notRaw = MakeRawFile("note.nef");
+  const std::string whole = RawInput();
+  const std::string cut = scratch_ / "cut.dng";
+  {
+    Bytes bytes = ReadFileBytes(whole);
+    bytes.resize(std::min<size_t>(bytes.size(), 20000));
+    ASSERT_TRUE(WriteFileBytes(cut, bytes));
+  }
+  ChooseOutputFolder();
+  std::string failure;
+  shell::ProgressWindowHooks().finished = [&](shell::ProgressWindow& p) {
+    seen_.finished = true;
+    seen_.title = p.GetTitle().utf8_string();
+    seen_.line = p.FileLine();
+    seen_.bar = p.BarValue();
+    failure = p.FailureLine();
+    p.PressOk();
+  };
+  for (const std::string& input : {notRaw, cut}) {
+    SCOPED_TRACE(input);
+    // What the command line says of the same file: "[ERROR] path: reason".
+    const ProcessResult cli = RunProcess(RV_VELINXCMD, {"-i", input, "-o", out_});
+    const std::string marker = "[ERROR] " + input + ": ";
+    const size_t at = cli.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << cli.out;
+    const std::string reason = cli.out.substr(at + marker.size(), cli.out.find_first_of("\r\n", at) - at - marker.size());
+    EXPECT_NE(cli.out.find("Conversion stopped"), std::string::npos) << cli.out;
+
+    seen_ = {};
+    failure.clear();
+    window_->InputField()->SetValue(wxString::FromUTF8(input));
+    window_->RunCommand(shell::kCmdConvert);
+    ASSERT_TRUE(seen_.finished);
+    const std::string name = fs::path(input).filename().string();
+    EXPECT_EQ(seen_.title, "Conversion stopped (1/1)");
+    EXPECT_EQ(seen_.line, "Files converted: 0 of 1");
+    EXPECT_EQ(failure, name + " failed: " + reason);
+    EXPECT_LT(seen_.bar, 2) << "a failed run does not fill the bar";
+    EXPECT_EQ(Status(), "Conversion stopped: " + name + " failed: " + reason);
+  }
+}
+
+TEST_F(ConversionWindowTest, AMissingFileWithAKnownExtensionFailsWithItsReason) {
   ChooseOutputFolder();
   window_->InputField()->SetValue(wxString::FromUTF8(scratch_ / "gone.nef"));
   window_->RunCommand(shell::kCmdConvert);
   ASSERT_TRUE(seen_.finished);
   EXPECT_EQ(seen_.line, "Files converted: 0 of 1");
-  EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
-  EXPECT_EQ(Status(), "Conversion complete");
+  EXPECT_EQ(seen_.title, "Conversion stopped (1/1)");
+  EXPECT_EQ(Status().rfind("Conversion stopped: gone.nef failed: ", 0), 0u) << Status();
 }
 
 // A 300-character path, shortened in the middle by the line's own font, stays one line.
