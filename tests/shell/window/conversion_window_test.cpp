@@ -250,6 +250,41 @@ TEST_F(ConversionWindowTest, AnsweringYesStopsBeforeTheNextFile) {
   EXPECT_FALSE(FileExists(out_ + fs::path(input).stem().string() + ".jpg"));
 }
 
+// Escape is the close request: the stop question while the file runs, closing once finished.
+TEST_F(ConversionWindowTest, EscapeAsksWhileRunningAndClosesAtTheEnd) {
+  const auto escape = [](wxWindow& w) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(&w);
+    w.GetEventHandler()->ProcessEvent(key);
+  };
+  ChooseOutputFolder();
+  window_->InputField()->SetValue(wxString::FromUTF8(RawInput()));
+  int asked = 0;
+  shell::Hooks().askBreakConversion = [&] {
+    ++asked;
+    return false;
+  };
+  SetHold(true);
+  onShown_ = [&](shell::ProgressWindow& p) {
+    escape(p);
+    SetHold(false);
+  };
+  bool closedByEscape = false;
+  shell::ProgressWindowHooks().finished = [&](shell::ProgressWindow& p) {
+    seen_.finished = true;
+    seen_.title = p.GetTitle().utf8_string();
+    escape(p);
+    closedByEscape = true;
+  };
+  window_->RunCommand(shell::kCmdConvert);  // returns only once the window has closed
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(seen_.finished);
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_EQ(seen_.title, "Conversion complete (1/1)");
+  EXPECT_EQ(shell::ActiveProgressWindow(), nullptr);
+}
+
 TEST_F(ConversionWindowTest, FailedChecksWarnAndSetTheStatus) {
   window_->RunCommand(shell::kCmdConvert);
   ASSERT_EQ(warnings_.size(), 1u);
