@@ -54,11 +54,8 @@ void ResetConversionJob() {
   j.InputType.clear();
   j.InputFile.clear();
   j.InputFolder.clear();
-  j.SubFolder.clear();
-  j.OutputFile.clear();
   j.OutputFolder.clear();
   j.OutputExtension.clear();
-  j.SourceBpp = 0;
   j.OutputBpp = 0;
   j.OutputFif = 0;
   j.SaveFlags = 0;

@@ -9,28 +9,25 @@
 
 namespace rv {
 
+// The run plan: what the run converts and how, the same for every file. The starter fills
+// it before the worker starts; each file's own data travels in a FileTask and comes back in a
+// FileResult (engine/file_task.h).
 struct ConversionJob {
   std::string ProgramFolder;  // ends with "/"
-  std::string InputFile;
-  std::string InputFolder;
-  std::string SubFolder;      // empty or ends with "/"
-  std::string OutputFile;
+  std::string InputFile;      // the run's input as given: the command line's file, the window's field
+  std::string InputFolder;    // the root that queued files record their sub-folders against
   std::string OutputFolder;   // ends with "/"
-  int32_t RandomNumber = 0;
-  int32_t FileNumber = 1;
+  int32_t RandomNumber = 0;   // the next converted file's %rnd%
+  int32_t FileNumber = 1;     // the next converted file's %n%
   std::string InputType;
-  int32_t SourceBpp = 0;
   int32_t OutputFif = 0;
   std::string OutputExtension;
-  int32_t OutputBpp = 0;
+  int32_t OutputBpp = 0;      // 0: settled for each file (AutoBpp)
   int32_t SaveFlags = 0;
   int8_t AutoBpp = 0;
   int32_t InterfaceRefresh = 0;
   int8_t CommandLineRun = 0;
   std::string LogMode;
-  int32_t ResultWidth = 0;
-  int32_t ResultHeight = 0;
-  int32_t FrameNumber = 0;
   std::string CustomFromExtension;
   std::string CustomToExtension;
   int8_t PreferencesTab = 0;
@@ -63,8 +60,7 @@ int32_t DrawRandomNumber();
 // The folder of the running executable, ending with "/".
 std::string ExecutableFolder();
 
-// Empties the job (LogMode, ResultWidth/Height,
-// FrameNumber and the custom extensions keep their values), clears gInputFiles and
+// Empties the job (LogMode and the custom extensions keep their values), clears gInputFiles and
 // rebuilds InputExtensions() from InputFormatTable() (which must already be filled).
 void ResetConversionJob();
 // Queues path as the only input file. False for an existing empty file or an

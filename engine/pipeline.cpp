@@ -8,24 +8,27 @@
 #include "engine/finish/preview_copy.h"
 #include "engine/finish/save.h"
 #include "engine/steps/steps.h"
-#include "naming/filename_mask.h"
 
 namespace rv {
 
-FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
+FileResult ConvertCurrentFile(const Settings& s, const ConversionJob& job, const FileTask& task,
+                              const OutputClaim& claim) {
   // The camera's JPEG as it is stored, when no step would change it.
-  if (std::optional<FileOutcome> copied = CopyPreviewStep(s, job, claim)) return std::move(*copied);
+  if (std::optional<FileResult> copied = CopyPreviewStep(s, job, task, claim)) return std::move(*copied);
+  FileResult file;
+  file.OutputBpp = job.OutputBpp;  // what %bpp% says until the bit-depth step settles it
   // What the load took goes with every outcome, for the debug report.
   std::string loaded;
-  const auto withLoad = [&loaded](FileOutcome outcome) {
+  const auto done = [&](FileOutcome outcome) {
     outcome.loaded = loaded;
-    return outcome;
+    file.outcome = std::move(outcome);
+    return std::move(file);
   };
 
   Image image;
-  if (FileOutcome outcome = LoadHeard(job.InputFile, s, image, &loaded); !outcome) return withLoad(std::move(outcome));
+  if (FileOutcome outcome = LoadHeard(task.InputFile, s, image, &loaded); !outcome) return done(std::move(outcome));
   const MetadataHolder metadata(image.get());
-  job.SourceBpp = static_cast<int32_t>(image.Bpp());
+  file.SourceBpp = static_cast<int32_t>(image.Bpp());
 
   image = RotateStep(std::move(image), s);
   int w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());
@@ -38,21 +41,22 @@ FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const Outp
   image = ThresholdStep(std::move(image), s);
   image = DitherStep(std::move(image), s);
   image = FrameStep(std::move(image), w, h, s);
-  job.ResultWidth = w, job.ResultHeight = h, job.FrameNumber = 1;
-  image = WatermarkStep(std::move(image), w, h, s, job);
-  image = ConvertOutputBpp(std::move(image), job);
+  file.ResultWidth = w, file.ResultHeight = h, file.FrameNumber = 1;
+  image = WatermarkStep(std::move(image), w, h, s, NamingValues(job, task, file));
+  image = ConvertOutputBpp(std::move(image), job, file);
   metadata.CopyBackUpright(image.get());  // the loaders turned the pixels upright already
   DropMetadataForNone(image.get(), s);
 
-  job.OutputFile = BuildOutputPath(s, job);
-  if (!image) return withLoad(FileOutcome::Failed(FileStage::Step, "a processing step gave no picture"));
+  file.OutputFile = OutputPathOf(s, job, task, file);
+  if (!image) return done(FileOutcome::Failed(FileStage::Step, "a processing step gave no picture"));
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(job.OutputFif);
-  return withLoad(FinishOutput(
-      s, job, claim, image.Width(), image.Height(),
+  FileOutcome outcome = FinishOutput(
+      s, job, task, file, claim, image.Width(), image.Height(),
       [&](const std::string& path, const PostWriteStep& afterWrite) {
         return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
       },
-      {}, image.get()));
+      {}, image.get());
+  return done(std::move(outcome));
 }
 
 }  // namespace rv

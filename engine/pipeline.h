@@ -1,17 +1,15 @@
 #pragma once
-#include <functional>
-#include <optional>
-#include <string>
-
-// Converting job.InputFile, step by step, into job.OutputFile.
+// Converting one file of the run, step by step, into its output file.
+#include "engine/file_task.h"
 #include "engine/finish/finish_output.h"
 #include "engine/job.h"
-#include "engine/outcome.h"
 #include "settings/settings.h"
 
 namespace rv {
 
-// Converted when the file was loaded, converted and saved; otherwise the stage that stopped it.
-FileOutcome ConvertCurrentFile(const Settings& s, ConversionJob& job, const OutputClaim& claim = {});
+// The file's output path, depths and size, and its outcome: converted when it was loaded,
+// converted and saved; otherwise the stage that stopped it.
+FileResult ConvertCurrentFile(const Settings& s, const ConversionJob& job, const FileTask& task,
+                              const OutputClaim& claim = {});
 
 }  // namespace rv

@@ -16,20 +16,22 @@
 
 namespace rv {
 
-FileOutcome ConvertAndReport(const Settings& s, ConversionJob& job, bool debug, const OutputClaim& claim) {
+FileResult ConvertAndReport(const Settings& s, const ConversionJob& job, const FileTask& task, bool debug,
+                            const OutputClaim& claim) {
   if (debug) {
-    PrintLine("Processing: " + job.InputFile);
-    PrintLine("File Format: " + SniffFileType(job.InputFile));
+    PrintLine("Processing: " + task.InputFile);
+    PrintLine("File Format: " + SniffFileType(task.InputFile));
   }
-  const FileOutcome outcome = ConvertCurrentFile(s, job, claim);
+  FileResult file = ConvertCurrentFile(s, job, task, claim);
+  const FileOutcome& outcome = file.outcome;
   if (debug && !outcome.loaded.empty()) PrintLine("Loaded: " + outcome.loaded);
   if (outcome) {
-    if (debug) PrintLine("[OK] Saving As: " + job.OutputFile);
-    ApplyFileTimestamp(s, job.InputFile, job.OutputFile);
+    if (debug) PrintLine("[OK] Saving As: " + file.OutputFile);
+    ApplyFileTimestamp(s, task.InputFile, file.OutputFile);
   } else if (debug && !outcome.Skipped()) {
     PrintLine("[ERROR] Unable to convert the file!");
   }
-  return outcome;
+  return file;
 }
 
 int ConversionWorker() {
@@ -44,8 +46,7 @@ int ConversionWorker() {
     HoldAtFileBoundary();  // the window may be asking whether to stop
     if (!gProgress.KeepRunning) break;
     ++index;
-    job.InputFile = file;
-    job.SubFolder = entry.SubFolder;
+    const FileTask task = TaskOf(job, file, entry.SubFolder);
     {
       std::lock_guard lock(gWorkerMutex);
       gProgress.CurrentIndex = index;
@@ -53,7 +54,7 @@ int ConversionWorker() {
       gProgress.LastDuration = duration;
     }
     const Clock::time_point start = Clock::now();
-    const FileOutcome outcome = ConvertAndReport(s, job, debug);
+    const FileOutcome outcome = ConvertAndReport(s, job, task, debug).outcome;
     if (outcome) {
       ++converted;
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);

@@ -151,8 +151,8 @@ std::string TitleCase(std::string_view text) {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-std::string BaseName(const ConversionJob& job) {
-  std::string_view file = job.InputFile;
+std::string BaseName(const PlaceholderValues& v) {
+  std::string_view file = v.InputFile;
   const size_t slash = file.rfind('/');
   if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
   return StripExtension(file);
@@ -180,25 +180,25 @@ std::string FiveDigits(int32_t value) {
 }
 
 constexpr std::array<PlaceholderRow, 19> kPlaceholders{{
-    {"%filename%", [](const ConversionJob& j) { return BaseName(j); }},
-    {"%filename[u]%", [](const ConversionJob& j) { return UpperCase(BaseName(j)); }},
-    {"%filename[l]%", [](const ConversionJob& j) { return LowerCase(BaseName(j)); }},
-    {"%filename[t]%", [](const ConversionJob& j) { return TitleCase(BaseName(j)); }},
-    {"%ext%", [](const ConversionJob& j) { return j.OutputExtension; }},
-    {"%ext[u]%", [](const ConversionJob& j) { return UpperCase(j.OutputExtension); }},
-    {"%ext[t]%", [](const ConversionJob& j) { return TitleCase(j.OutputExtension); }},
-    {"%yyyy%", [](const ConversionJob&) { return std::to_string(LocalTime().tm_year + 1900); }},
-    {"%mm%", [](const ConversionJob&) { return TwoDigits(LocalTime().tm_mon + 1); }},
-    {"%dd%", [](const ConversionJob&) { return TwoDigits(LocalTime().tm_mday); }},
-    {"%hh%", [](const ConversionJob&) { return TwoDigits(LocalTime().tm_hour); }},
-    {"%ii%", [](const ConversionJob&) { return TwoDigits(LocalTime().tm_min); }},
-    {"%ss%", [](const ConversionJob&) { return TwoDigits(LocalTime().tm_sec); }},
-    {"%bpp%", [](const ConversionJob& j) { return std::to_string(j.OutputBpp); }},
-    {"%width%", [](const ConversionJob& j) { return std::to_string(j.ResultWidth); }},
-    {"%height%", [](const ConversionJob& j) { return std::to_string(j.ResultHeight); }},
-    {"%frame%", [](const ConversionJob& j) { return std::to_string(j.FrameNumber); }},
-    {"%rnd%", [](const ConversionJob& j) { return FiveDigits(j.RandomNumber); }},
-    {"%n%", [](const ConversionJob& j) { return FiveDigits(j.FileNumber); }},
+    {"%filename%", [](const PlaceholderValues& j) { return BaseName(j); }},
+    {"%filename[u]%", [](const PlaceholderValues& j) { return UpperCase(BaseName(j)); }},
+    {"%filename[l]%", [](const PlaceholderValues& j) { return LowerCase(BaseName(j)); }},
+    {"%filename[t]%", [](const PlaceholderValues& j) { return TitleCase(BaseName(j)); }},
+    {"%ext%", [](const PlaceholderValues& j) { return j.OutputExtension; }},
+    {"%ext[u]%", [](const PlaceholderValues& j) { return UpperCase(j.OutputExtension); }},
+    {"%ext[t]%", [](const PlaceholderValues& j) { return TitleCase(j.OutputExtension); }},
+    {"%yyyy%", [](const PlaceholderValues&) { return std::to_string(LocalTime().tm_year + 1900); }},
+    {"%mm%", [](const PlaceholderValues&) { return TwoDigits(LocalTime().tm_mon + 1); }},
+    {"%dd%", [](const PlaceholderValues&) { return TwoDigits(LocalTime().tm_mday); }},
+    {"%hh%", [](const PlaceholderValues&) { return TwoDigits(LocalTime().tm_hour); }},
+    {"%ii%", [](const PlaceholderValues&) { return TwoDigits(LocalTime().tm_min); }},
+    {"%ss%", [](const PlaceholderValues&) { return TwoDigits(LocalTime().tm_sec); }},
+    {"%bpp%", [](const PlaceholderValues& j) { return std::to_string(j.OutputBpp); }},
+    {"%width%", [](const PlaceholderValues& j) { return std::to_string(j.ResultWidth); }},
+    {"%height%", [](const PlaceholderValues& j) { return std::to_string(j.ResultHeight); }},
+    {"%frame%", [](const PlaceholderValues& j) { return std::to_string(j.FrameNumber); }},
+    {"%rnd%", [](const PlaceholderValues& j) { return FiveDigits(j.RandomNumber); }},
+    {"%n%", [](const PlaceholderValues& j) { return FiveDigits(j.FileNumber); }},
 }};
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
@@ -219,12 +219,12 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
 
 std::span<const PlaceholderRow> PlaceholderTable() { return kPlaceholders; }
 
-std::string ExpandPlaceholder(std::string_view text, std::string_view placeholder, const ConversionJob& job) {
+std::string ExpandPlaceholder(std::string_view text, std::string_view placeholder, const PlaceholderValues& v) {
   const PlaceholderRow* row = nullptr;
   for (const PlaceholderRow& r : kPlaceholders)
     if (r.text == placeholder) row = &r;
   if (row == nullptr) return std::string(text);
-  const std::string value = row->value(job);
+  const std::string value = row->value(v);
   // Every occurrence, left to right; the inserted value is not searched again by this call.
   std::string out;
   size_t pos = 0;
@@ -237,29 +237,30 @@ std::string ExpandPlaceholder(std::string_view text, std::string_view placeholde
   return out;
 }
 
-std::string ExpandFilenameMask(const Settings& s, const ConversionJob& job) {
+std::string ExpandFilenameMask(const Settings& s, const PlaceholderValues& v) {
   std::string name = LowerCase(s.FilenameMask);
   if (name.empty()) name = "%filename%.%ext%";
   for (const PlaceholderRow& row : kPlaceholders)
-    if (name.find(row.text) != std::string::npos) name = ExpandPlaceholder(name, row.text, job);
+    if (name.find(row.text) != std::string::npos) name = ExpandPlaceholder(name, row.text, v);
   return name;
 }
 
-std::string ExpandWatermarkText(const Settings& s, const ConversionJob& job) {
+std::string ExpandWatermarkText(const Settings& s, const PlaceholderValues& v) {
   std::string text = s.WatermarkText;
   size_t percents = 0;
   for (char c : text) percents += c == '%';
   if (percents < 2) return text;
   const std::string probe = LowerCase(text);  // the text as typed; never updated
   for (const PlaceholderRow& row : kPlaceholders)
-    if (probe.find(row.text) != std::string::npos) text = ExpandPlaceholder(text, row.text, job);
+    if (probe.find(row.text) != std::string::npos) text = ExpandPlaceholder(text, row.text, v);
   return text;
 }
 
-std::string BuildOutputPath(const Settings& s, const ConversionJob& job) {
-  const std::string name = ExpandFilenameMask(s, job);
-  std::string path = job.OutputFolder;
-  if (s.KeepSubfolders != 0) path += job.SubFolder;
+std::string BuildOutputPath(const Settings& s, std::string_view outputFolder, std::string_view subFolder,
+                            const PlaceholderValues& v) {
+  const std::string name = ExpandFilenameMask(s, v);
+  std::string path(outputFolder);
+  if (s.KeepSubfolders != 0) path += subFolder;
   path += name;
   return path;
 }

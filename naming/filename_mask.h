@@ -5,23 +5,25 @@
 #include <string>
 #include <string_view>
 
-#include "engine/job.h"
+#include "naming/placeholder_values.h"
 #include "settings/settings.h"
 
 namespace rv {
 
-std::string BuildOutputPath(const Settings& s, const ConversionJob& job);
-std::string ExpandFilenameMask(const Settings& s, const ConversionJob& job);
-std::string ExpandWatermarkText(const Settings& s, const ConversionJob& job);
-std::string ExpandPlaceholder(std::string_view text, std::string_view placeholder, const ConversionJob& job);
+// outputFolder (ends with "/"), subFolder when KeepSubfolders is set, then the expanded mask.
+std::string BuildOutputPath(const Settings& s, std::string_view outputFolder, std::string_view subFolder,
+                            const PlaceholderValues& v);
+std::string ExpandFilenameMask(const Settings& s, const PlaceholderValues& v);
+std::string ExpandWatermarkText(const Settings& s, const PlaceholderValues& v);
+std::string ExpandPlaceholder(std::string_view text, std::string_view placeholder, const PlaceholderValues& v);
 std::string StripExtension(std::string_view name);
 std::string RelativeSubFolder(std::string_view file, std::string_view inputFolder);
 
 // The 19 placeholders in processing order, each with the function that
-// computes its value from the job (fresh on every call; the date ones read the clock).
+// computes its value (fresh on every call; the date ones read the clock).
 struct PlaceholderRow {
   std::string_view text;  // spelled as in the table, lower case
-  std::string (*value)(const ConversionJob& job);
+  std::string (*value)(const PlaceholderValues& v);
 };
 std::span<const PlaceholderRow> PlaceholderTable();
 

@@ -21,6 +21,7 @@
 #include "engine/batch/channel.h"
 #include "engine/batch/session.h"
 #include "engine/batch/worker_process.h"
+#include "engine/file_task.h"
 #include "naming/filename_mask.h"
 
 extern char** environ;
@@ -189,7 +190,6 @@ int BatchRun::Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFi
   const Message session = SessionMessage(s_, job_);
   OutputNames names(options_.ifExists);
   const bool predictable = NameKnownBeforeDecoding(s_);
-  ConversionJob probe = job_;
   // Names claimed at hand-out: position -> the name the mask gave and what the claim decided.
   std::map<std::size_t, std::pair<std::string, OutputClaimResult>> assigned;
 
@@ -223,10 +223,10 @@ int BatchRun::Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFi
         const QueuedTask& task = tasks[next++];
         const std::string folder = job_.OutputFolder.empty() ? task.input.substr(0, task.input.rfind('/') + 1) : "";
         if (predictable) {
-          probe.InputFile = task.input, probe.SubFolder = task.subFolder;
+          FileTask probe = TaskOf(job_, task.input, task.subFolder);
+          if (!folder.empty()) probe.OutputFolder = folder;
           probe.FileNumber = task.fileNumber, probe.RandomNumber = task.randomNumber;
-          probe.OutputFolder = folder.empty() ? job_.OutputFolder : folder;
-          const std::string wanted = BuildOutputPath(s_, probe);
+          const std::string wanted = OutputPathOf(s_, job_, probe, FileResult{});
           OutputClaimResult claim = names.Claim(wanted);
           if (!claim.path) {
             BatchFileResult r;

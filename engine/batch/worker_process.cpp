@@ -57,17 +57,14 @@ int RunBatchWorker(int fd) {
   std::vector<std::string> lines;
   ConsoleSinkForTests() = [&lines](std::string_view line) { lines.emplace_back(line); };
 
-  const std::string runOutputFolder = job.OutputFolder;
   bool open = SendMessage(fd, {"READY"});
   while (open && ReceiveMessage(fd, m) && m.size() == 7 && m[0] == "TASK") {
     lines.clear();
-    job.InputFile = m[2];
-    job.SubFolder = m[3];
-    job.OutputFolder = m[4].empty() ? runOutputFolder : m[4];
-    job.FileNumber = std::atoi(m[5].c_str());
-    job.RandomNumber = std::atoi(m[6].c_str());
-    job.OutputFile.clear();
-    if (CrashRequestedFor(job.InputFile)) std::raise(SIGSEGV);
+    FileTask task = TaskOf(job, m[2], m[3]);
+    if (!m[4].empty()) task.OutputFolder = m[4];
+    task.FileNumber = std::atoi(m[5].c_str());
+    task.RandomNumber = std::atoi(m[6].c_str());
+    if (CrashRequestedFor(task.InputFile)) std::raise(SIGSEGV);
 
     const OutputClaim claim = [&](const std::string& wanted, std::string& note) -> std::optional<std::string> {
       Message answer;
@@ -81,11 +78,12 @@ int RunBatchWorker(int fd) {
       return answer[1];
     };
     const auto start = std::chrono::steady_clock::now();
-    const FileOutcome outcome = ConvertAndReport(s, job, debug, claim);
+    const FileResult file = ConvertAndReport(s, job, task, debug, claim);
+    const FileOutcome& outcome = file.outcome;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 
     const bool named = outcome.Converted() || outcome.Skipped();
-    Message done{"DONE", StatusWord(outcome), named ? job.OutputFile : std::string(), outcome.reason,
+    Message done{"DONE", StatusWord(outcome), named ? file.OutputFile : std::string(), outcome.reason,
                  outcome.note, std::to_string(outcome.width), std::to_string(outcome.height),
                  std::to_string(ms.count())};
     done.insert(done.end(), lines.begin(), lines.end());

@@ -8,7 +8,7 @@ namespace {
 const rv::OverlayApi kOverlayApi{
     .version = rv::kOverlayApiVersion,
     .settingsSize = sizeof(rv::Settings),
-    .jobSize = sizeof(rv::ConversionJob),
+    .namesSize = sizeof(rv::PlaceholderValues),
     .frame = &rv::overlay::FrameStep,
     .watermark = &rv::overlay::WatermarkStep,
     .loadFont = &rv::overlay::LoadWatermarkFont,

@@ -6,19 +6,19 @@
 
 namespace rv {
 
-FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClaim& claim, unsigned width,
-                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep,
-                         FIBITMAP* saved) {
+FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const FileTask& task, FileResult& file,
+                         const OutputClaim& claim, unsigned width, unsigned height, const OutputWriter& write,
+                         const PostWriteStep& lastStep, FIBITMAP* saved) {
   std::string note;
   if (claim) {
-    const std::optional<std::string> path = claim(job.OutputFile, note);
+    const std::optional<std::string> path = claim(file.OutputFile, note);
     if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
-    job.OutputFile = *path;
+    file.OutputFile = *path;
   }
-  if (WouldOverwriteInput(job.InputFile, job.OutputFile))
+  if (WouldOverwriteInput(task.InputFile, file.OutputFile))
     return FileOutcome::Failed(FileStage::Save, "the output would overwrite the input file");
-  if (s.KeepSubfolders && !job.SubFolder.empty()) CreateSubFolders(job.OutputFolder, job.OutputFile);
-  const PostWriteStep metadata = MetadataWriter(s, job.OutputFif, job.InputFile, width, height,
+  if (s.KeepSubfolders && !task.SubFolder.empty()) CreateSubFolders(task.OutputFolder, file.OutputFile);
+  const PostWriteStep metadata = MetadataWriter(s, job.OutputFif, task.InputFile, width, height,
                                                 [&job](const std::string& line) {
                                                   if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
                                                 },
@@ -27,7 +27,7 @@ FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClai
     if (metadata) metadata(temporary);
     if (lastStep) lastStep(temporary);
   };
-  if (!write(job.OutputFile, afterWrite)) return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+  if (!write(file.OutputFile, afterWrite)) return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
   FileOutcome done;
   done.note = note;
   done.width = width, done.height = height;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/file_task.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "engine/finish/save.h"
@@ -19,12 +20,12 @@ using OutputClaim = std::function<std::optional<std::string>(const std::string& 
 // Writes the output to path, running afterWrite on the temporary file before the rename.
 using OutputWriter = std::function<bool(const std::string& path, const PostWriteStep& afterWrite)>;
 
-// job.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
+// file.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
 // sub-folders made; then written by write with the metadata of the Metadata setting for a
 // width x height picture (saved: the picture FreeImage writes, whose own tags fill gaps),
 // and lastStep after it on the temporary file.
-FileOutcome FinishOutput(const Settings& s, ConversionJob& job, const OutputClaim& claim, unsigned width,
-                         unsigned height, const OutputWriter& write, const PostWriteStep& lastStep = {},
-                         FIBITMAP* saved = nullptr);
+FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const FileTask& task, FileResult& file,
+                         const OutputClaim& claim, unsigned width, unsigned height, const OutputWriter& write,
+                         const PostWriteStep& lastStep = {}, FIBITMAP* saved = nullptr);
 
 }  // namespace rv

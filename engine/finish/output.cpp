@@ -153,13 +153,17 @@ FIBITMAP* DitherFs(FIBITMAP* dib) { return FreeImage_Dither(dib, FID_FS); }
 
 }  // namespace
 
-Image ConvertOutputBpp(Image image, ConversionJob& job) {
+int32_t SettledOutputBpp(const ConversionJob& job, int32_t sourceBpp) {
+  return job.AutoBpp ? AutoOutputBpp(job.OutputExtension, sourceBpp) : job.OutputBpp;
+}
+
+Image ConvertOutputBpp(Image image, const ConversionJob& job, FileResult& file) {
   if (!image) return image;
-  if (job.AutoBpp) job.OutputBpp = AutoOutputBpp(job.OutputExtension, job.SourceBpp);
+  file.OutputBpp = SettledOutputBpp(job, file.SourceBpp);
   const int32_t cur = static_cast<int32_t>(FreeImage_GetBPP(image.get()));
-  if (cur == job.OutputBpp) return image;
+  if (cur == file.OutputBpp) return image;
   const std::string_view ext = job.OutputExtension;
-  switch (job.OutputBpp) {
+  switch (file.OutputBpp) {
     case 96: return Convert(std::move(image), FreeImage_ConvertToRGBF);
     case 48: return Convert(std::move(image), FreeImage_ConvertToRGB16);
     case 32: return Convert(std::move(image), FreeImage_ConvertTo32Bits);

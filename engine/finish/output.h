@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/image.h"
+#include "engine/file_task.h"
 #include "engine/job.h"
 #include "settings/settings.h"
 
@@ -22,7 +23,9 @@ int32_t OutputBppSetting(std::string_view extension, const Settings& s);
 // SourceBpp, else the largest. An extension without an entry (or with an empty list)
 // answers sourceBpp, so the image keeps the depth it was loaded with.
 int32_t AutoOutputBpp(std::string_view extension, int32_t sourceBpp);
-// The last pixel step: settles OutputBpp for automatic depths and converts.
-Image ConvertOutputBpp(Image image, ConversionJob& job);
+// The depth a file of sourceBpp bits is saved with: the run's, or AutoOutputBpp when automatic.
+int32_t SettledOutputBpp(const ConversionJob& job, int32_t sourceBpp);
+// The last pixel step: settles file.OutputBpp from file.SourceBpp and converts.
+Image ConvertOutputBpp(Image image, const ConversionJob& job, FileResult& file);
 
 }  // namespace rv

@@ -147,11 +147,12 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   return out;
 }
 
-std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job, const OutputClaim& claim) {
+std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob& job, const FileTask& task,
+                                          const OutputClaim& claim) {
   if (!s.PreviewCopy || s.RawLoadAs != kRawLoadAsAuto || job.OutputFif != FIF_JPEG || AsksForPixelStep(s))
     return std::nullopt;
-  if (!IsRegularFile(job.InputFile)) return std::nullopt;
-  const EmbeddedPreview preview = FindEmbeddedPreview(job.InputFile, true);
+  if (!IsRegularFile(task.InputFile)) return std::nullopt;
+  const EmbeddedPreview preview = FindEmbeddedPreview(task.InputFile, true);
   if (preview.rawLongerSide == 0 || !preview.found || !preview.jpeg ||
       !TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize))
     return std::nullopt;
@@ -160,28 +161,29 @@ std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job
 
   // The depth the copy has must be the one the output asks for.
   const int32_t depth = upright->grey ? 8 : 24;
-  const int32_t target = job.AutoBpp ? AutoOutputBpp(job.OutputExtension, depth) : job.OutputBpp;
+  const int32_t target = SettledOutputBpp(job, depth);
   if (target != depth) return std::nullopt;
 
-  job.SourceBpp = depth;
-  job.OutputBpp = target;
-  job.ResultWidth = static_cast<int32_t>(upright->width);
-  job.ResultHeight = static_cast<int32_t>(upright->height);
-  job.FrameNumber = 1;
-  job.OutputFile = BuildOutputPath(s, job);
+  FileResult file;
+  file.SourceBpp = depth;
+  file.OutputBpp = target;
+  file.ResultWidth = static_cast<int32_t>(upright->width);
+  file.ResultHeight = static_cast<int32_t>(upright->height);
+  file.FrameNumber = 1;
+  file.OutputFile = OutputPathOf(s, job, task, file);
   // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
   const int orientation = upright->orientation;
   const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
     if (orientation != 1) SetFileOrientation(temporary, orientation);
   };
-  FileOutcome outcome = FinishOutput(
-      s, job, claim, upright->width, upright->height,
+  file.outcome = FinishOutput(
+      s, job, task, file, claim, upright->width, upright->height,
       [&](const std::string& path, const PostWriteStep& afterWrite) {
         return SaveBytesAtomically(upright->bytes, path, afterWrite);
       },
       keepOrientation);
-  outcome.loaded = "preview copied";
-  return outcome;
+  file.outcome.loaded = "preview copied";
+  return file;
 }
 
 }  // namespace rv

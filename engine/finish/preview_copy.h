@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/finish/finish_output.h"
+#include "engine/file_task.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "settings/settings.h"
@@ -29,9 +30,10 @@ struct UprightJpeg {
 std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation);
 
 // With PreviewCopy set, RawLoadAs AUTO, JPEG output, no pixel step and an output depth the
-// preview already has: when AUTO takes the file's JPEG preview, writes it upright to
-// job.OutputFile (claimed, with its metadata, atomically) and returns the outcome. nullopt
+// preview already has: when AUTO takes the file's JPEG preview, writes it upright to the
+// file's output path (claimed, with its metadata, atomically) and returns the result. nullopt
 // sends the file down the normal pipeline.
-std::optional<FileOutcome> CopyPreviewStep(const Settings& s, ConversionJob& job, const OutputClaim& claim = {});
+std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob& job, const FileTask& task,
+                                          const OutputClaim& claim = {});
 
 }  // namespace rv

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engine/image.h"
-#include "engine/job.h"
+#include "naming/placeholder_values.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -12,17 +12,16 @@ namespace rv {
 inline constexpr const char* kOverlayModuleName = "libvelinx-draw.so";
 inline constexpr const char* kOverlayEntryName = "velinx_overlay_api";
 // Raised whenever the table or a type passed through it changes.
-inline constexpr int kOverlayApiVersion = 2;
+inline constexpr int kOverlayApiVersion = 3;
 
 struct OverlayApi {
   int version = 0;
   // Both sides must agree on the records passed by reference: a module from another
   // build with the same version would otherwise read them wrongly.
   std::size_t settingsSize = 0;
-  std::size_t jobSize = 0;
+  std::size_t namesSize = 0;
   Image (*frame)(Image image, int w, int h, const Settings& s) = nullptr;
-  // The module has its own copy of gJob, so the caller passes its job.
-  Image (*watermark)(Image image, int w, int h, const Settings& s, const ConversionJob& job) = nullptr;
+  Image (*watermark)(Image image, int w, int h, const Settings& s, const PlaceholderValues& names) = nullptr;
   bool (*loadFont)(const Settings& s) = nullptr;
   void (*freeFont)() = nullptr;
   bool (*fontLoaded)() = nullptr;

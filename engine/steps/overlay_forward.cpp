@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/job.h"
 #include "engine/module_paths.h"
 #include "engine/steps/overlay_api.h"
 #include "engine/steps/steps.h"
@@ -31,7 +30,7 @@ const OverlayApi* OpenAt(const std::string& path, std::string& error) {
   const auto entry = reinterpret_cast<OverlayEntry>(dlsym(module, kOverlayEntryName));
   const OverlayApi* api = entry ? entry() : nullptr;
   if (api && api->version == kOverlayApiVersion && api->settingsSize == sizeof(Settings) &&
-      api->jobSize == sizeof(ConversionJob))
+      api->namesSize == sizeof(PlaceholderValues))
     return api;
   error = path + (api ? ": made for another version of the program" : ": no " + std::string(kOverlayEntryName));
   dlclose(module);
@@ -71,10 +70,10 @@ Image FrameStep(Image image, int w, int h, const Settings& s) {
   return api ? api->frame(std::move(image), w, h, s) : Image();
 }
 
-Image WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job) {
+Image WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names) {
   if (s.DoWatermark == 0 || !image) return image;
   const OverlayApi* api = Overlay();
-  return api ? api->watermark(std::move(image), w, h, s, job) : Image();
+  return api ? api->watermark(std::move(image), w, h, s, names) : Image();
 }
 
 bool LoadWatermarkFont(const Settings& s) {

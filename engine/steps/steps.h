@@ -3,7 +3,7 @@
 // image and returns the image to continue with; each does nothing unless its
 // setting enables it, and a missing image passes through.
 #include "engine/image.h"
-#include "engine/job.h"
+#include "naming/placeholder_values.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -19,8 +19,8 @@ Image DitherStep(Image image, const Settings& s);
 // The frame and the watermarks are drawn by the drawing module, loaded the first time one
 // of them is needed; without the module they give the missing image.
 Image FrameStep(Image image, int w, int h, const Settings& s);
-// Text or image watermark; the text expands its placeholders from the job.
-Image WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job);
+// Text or image watermark; the text expands its placeholders from the file's values.
+Image WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names);
 
 // The text watermark's font, loaded by the starter of a run before the worker
 // starts. Load returns false when the font (or the drawing module) cannot be loaded.

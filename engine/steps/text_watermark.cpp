@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/draw/layer.h"
-#include "engine/job.h"
 #include "engine/steps/watermark.h"
 #include "formats/keywords.h"
 #include "naming/filename_mask.h"
@@ -51,10 +50,10 @@ int32_t AlignLineX(int32_t lineWidth, int32_t boxWidth, const Settings& s) {
   }
 }
 
-Image RenderTextWatermark(const Settings& s, const ConversionJob& job) {
+Image RenderTextWatermark(const Settings& s, const PlaceholderValues& names) {
   const draw::Font* font = WatermarkFont();
   if (!font) return Image();
-  return RenderTextWatermark(s, ExpandWatermarkText(s, job), *font);
+  return RenderTextWatermark(s, ExpandWatermarkText(s, names), *font);
 }
 
 Image RenderTextWatermark(const Settings& s, std::string_view text, const draw::Font& font) {

@@ -40,13 +40,13 @@ WatermarkPlacement PlacementOf(const Settings& s) {
   return {s.WatermarkImageRotation, s.ImageBoundary, s.ImagePosition, s.ImageXOffset, s.ImageYOffset};
 }
 
-Image overlay::WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job) {
+Image overlay::WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names) {
   if (s.DoWatermark == 0 || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
   if (!image) return image;
   Image mark;
   if (s.DoWatermark == 1)
-    mark = RenderTextWatermark(s, job);
+    mark = RenderTextWatermark(s, names);
   else if (s.DoWatermark == 2) {
     mark = RenderImageWatermark(s);
     // A picture that cannot be read fails the file rather than leaving the mark out unseen.

@@ -7,7 +7,7 @@
 
 #include "engine/draw/font.h"
 #include "engine/image.h"
-#include "engine/job.h"
+#include "naming/placeholder_values.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -46,9 +46,9 @@ struct MarkPosition {
 MarkPosition PositionWatermark(int32_t position, int64_t aw, int64_t ah, int64_t ww, int64_t wh, int64_t ox,
                                int64_t oy);
 
-// The text watermark of the settings in the process-wide font, with the text expanded for
-// the job; none when the font is not loaded or no layer can be made.
-Image RenderTextWatermark(const Settings& s, const ConversionJob& job);
+// The text watermark of the settings in the process-wide font, with the text expanded from
+// names; none when the font is not loaded or no layer can be made.
+Image RenderTextWatermark(const Settings& s, const PlaceholderValues& names);
 // The same for a given (already expanded) text and font.
 Image RenderTextWatermark(const Settings& s, std::string_view text, const draw::Font& font);
 // The picture WatermarkImage at ImageOpacity, grey when ImageGreyscale; none when it
@@ -60,10 +60,9 @@ Image RenderImageWatermark(const Settings& s);
 Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s);
 
 // The watermark step and its font inside the drawing module; the functions of the same
-// names in steps.h forward to these. The job is passed in because the module has its own
-// copy of the process-wide records, whose gJob the conversion never fills.
+// names in steps.h forward to these.
 namespace overlay {
-Image WatermarkStep(Image image, int w, int h, const Settings& s, const ConversionJob& job);
+Image WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names);
 bool LoadWatermarkFont(const Settings& s);
 void FreeWatermarkFont();
 bool WatermarkFontLoaded();

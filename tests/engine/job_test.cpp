@@ -53,11 +53,11 @@ class JobTest : public ::testing::Test {
 
 TEST_F(JobTest, ResetEmptiesTheListedFields) {
   gJob.ProgramFolder = "x";
-  gJob.InputFile = gJob.InputFolder = gJob.SubFolder = "x";
-  gJob.OutputFile = gJob.OutputFolder = gJob.InputType = gJob.OutputExtension = "x";
+  gJob.InputFile = gJob.InputFolder = "x";
+  gJob.OutputFolder = gJob.InputType = gJob.OutputExtension = "x";
   gJob.RandomNumber = -5;
   gJob.FileNumber = 77;
-  gJob.SourceBpp = gJob.OutputFif = gJob.OutputBpp = gJob.SaveFlags = 9;
+  gJob.OutputFif = gJob.OutputBpp = gJob.SaveFlags = 9;
   gJob.AutoBpp = 1;
   gJob.InterfaceRefresh = 2;
   gJob.CommandLineRun = 1;
@@ -72,10 +72,9 @@ TEST_F(JobTest, ResetEmptiesTheListedFields) {
   EXPECT_EQ(gJob.FileNumber, 1);
   EXPECT_GE(gJob.RandomNumber, 1);
   EXPECT_LE(gJob.RandomNumber, 99999);
-  for (const std::string* s : {&gJob.InputFile, &gJob.InputFolder, &gJob.SubFolder, &gJob.OutputFile,
+  for (const std::string* s : {&gJob.InputFile, &gJob.InputFolder,
                                &gJob.OutputFolder, &gJob.InputType, &gJob.OutputExtension})
     EXPECT_TRUE(s->empty());
-  EXPECT_EQ(gJob.SourceBpp, 0);
   EXPECT_EQ(gJob.OutputFif, 0);
   EXPECT_EQ(gJob.OutputBpp, 0);
   EXPECT_EQ(gJob.SaveFlags, 0);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/image.h"
-#include "engine/job.h"
+#include "naming/placeholder_values.h"
 #include "engine/steps/steps.h"
 #include "settings/settings.h"
 #include "support/dng_writer.h"
@@ -86,23 +86,22 @@ TEST(OverlayModule, FrameThroughTheCoreLoadsTheModuleAndDraws) {
   EXPECT_TRUE(ModuleLoaded());
 }
 
-TEST(OverlayModule, WatermarkThroughTheCoreExpandsTheCallersJob) {
-  const ConversionJob saved = gJob;
+TEST(OverlayModule, WatermarkThroughTheCoreExpandsTheCallersValues) {
+  PlaceholderValues names;
   Settings s = Defaults();
   s.DoWatermark = 1;
   s.BackOpacity = 255;
   ASSERT_TRUE(LoadWatermarkFont(s));
   EXPECT_TRUE(WatermarkFontLoaded());
-  const auto mark = [&s](const char* text) {
+  const auto mark = [&s, &names](const char* text) {
     s.WatermarkText = text;
-    return WatermarkStep(Solid(240, 80, 24, 0x808080), 240, 80, s, gJob);
+    return WatermarkStep(Solid(240, 80, 24, 0x808080), 240, 80, s, names);
   };
-  gJob.InputFile = "/photos/Beach.cr2";
+  names.InputFile = "/photos/Beach.cr2";
   const Image expanded = mark("%filename%");
   const Image literal = mark("Beach");
-  gJob.InputFile = "/photos/Mountain.cr2";
+  names.InputFile = "/photos/Mountain.cr2";
   const Image other = mark("%filename%");
-  gJob = saved;
   FreeWatermarkFont();
   EXPECT_FALSE(WatermarkFontLoaded());
   ASSERT_TRUE(expanded && literal && other);
@@ -123,7 +122,7 @@ TEST(OverlayModule, NothingDrawnLoadsNothing) {
         Image image = Solid(8, 6, 32, 0x123456);
         FIBITMAP* const bitmap = image.get();
         image = FrameStep(std::move(image), 8, 6, s);
-        image = WatermarkStep(std::move(image), 8, 6, s, gJob);
+        image = WatermarkStep(std::move(image), 8, 6, s, PlaceholderValues{});
         FreeWatermarkFont();
         const bool untouched = image.get() == bitmap && image.Bpp() == 32 && !WatermarkFontLoaded();
         std::_Exit(untouched && !ModuleLoaded() ? 0 : 1);

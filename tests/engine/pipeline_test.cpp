@@ -32,8 +32,8 @@ class PipelineTest : public ::testing::Test {
     test::PrepareJpegJob(s_, job_, out_);
   }
   bool Convert(const std::string& input) {
-    job_.InputFile = input;
-    return ConvertCurrentFile(s_, job_).Converted();
+    file_ = ConvertCurrentFile(s_, job_, TaskOf(job_, input, subFolder_));
+    return file_.outcome.Converted();
   }
   std::string Dng(const test::DngOptions& options, const std::string& name = "fixture.dng") {
     EXPECT_TRUE(test::WriteDng(dir_ / name, options));
@@ -44,6 +44,8 @@ class PipelineTest : public ::testing::Test {
   const std::string out_ = dir_ / "out/";
   Settings s_ = test::CommandLineSettings();
   ConversionJob job_;
+  std::string subFolder_;
+  FileResult file_;
 };
 
 struct EndToEndCase {
@@ -68,20 +70,20 @@ TEST_P(PipelineEndToEnd, DngBecomesAnUprightJpeg) {
   s_.RawLoadAs = c.loadAs;
   ASSERT_TRUE(Convert(Dng(options)));
 
-  EXPECT_EQ(job_.OutputFile, out_ + "fixture.jpg");
-  EXPECT_EQ(job_.SourceBpp, c.sourceBpp);
-  EXPECT_EQ(job_.ResultWidth, static_cast<int32_t>(c.width));
-  EXPECT_EQ(job_.ResultHeight, static_cast<int32_t>(c.height));
-  EXPECT_EQ(job_.FrameNumber, 1);
-  const test::ImageInfo info = test::ReadImageInfo(job_.OutputFile);
+  EXPECT_EQ(file_.OutputFile, out_ + "fixture.jpg");
+  EXPECT_EQ(file_.SourceBpp, c.sourceBpp);
+  EXPECT_EQ(file_.ResultWidth, static_cast<int32_t>(c.width));
+  EXPECT_EQ(file_.ResultHeight, static_cast<int32_t>(c.height));
+  EXPECT_EQ(file_.FrameNumber, 1);
+  const test::ImageInfo info = test::ReadImageInfo(file_.OutputFile);
   EXPECT_EQ(info.format, FIF_JPEG);
   EXPECT_EQ(info.width, c.width);
   EXPECT_EQ(info.height, c.height);
   EXPECT_EQ(info.bpp, 24u);
-  EXPECT_EQ(test::JpegOrientation(job_.OutputFile), c.savedOrientation);
+  EXPECT_EQ(test::JpegOrientation(file_.OutputFile), c.savedOrientation);
   if (c.withPreview) {  // FreeImage takes the Exif tags from the preview JPEG
-    EXPECT_EQ(test::JpegExifText(job_.OutputFile, "Make"), "Rawvelin");
-    EXPECT_EQ(test::JpegExifText(job_.OutputFile, "Model"), "Fixture DNG");
+    EXPECT_EQ(test::JpegExifText(file_.OutputFile, "Make"), "Rawvelin");
+    EXPECT_EQ(test::JpegExifText(file_.OutputFile, "Model"), "Fixture DNG");
   }
   EXPECT_EQ(Names(out_), std::vector<std::string>{"fixture.jpg"});
 }
@@ -118,17 +120,17 @@ TEST_F(PipelineTest, ReferenceSizeIsTakenAfterRotationAndResize) {
   test::DngOptions options;
   options.withPreview = true;  // 160x120, turned to 120x160, halved
   ASSERT_TRUE(Convert(Dng(options)));
-  EXPECT_EQ(job_.ResultWidth, 60);
-  EXPECT_EQ(job_.ResultHeight, 80);
-  EXPECT_EQ(test::ReadImageInfo(job_.OutputFile).width, 60u);
+  EXPECT_EQ(file_.ResultWidth, 60);
+  EXPECT_EQ(file_.ResultHeight, 80);
+  EXPECT_EQ(test::ReadImageInfo(file_.OutputFile).width, 60u);
 }
 
 TEST_F(PipelineTest, UnreadableInputFailsWithoutWritingAnything) {
   ASSERT_TRUE(test::WriteTextFile(dir_ / "notes.nef", "not a picture"));
-  job_.OutputFile = "unchanged";
   EXPECT_FALSE(Convert(dir_ / "notes.nef"));
+  EXPECT_EQ(file_.OutputFile, "");
   EXPECT_FALSE(Convert(dir_ / "missing.nef"));
-  EXPECT_EQ(job_.OutputFile, "unchanged");
+  EXPECT_EQ(file_.OutputFile, "");
   EXPECT_TRUE(Names(out_).empty());
 }
 
@@ -137,7 +139,7 @@ TEST_F(PipelineTest, FailedSaveLeavesTheExistingOutputAndNoTemporary) {
   s_.RawLoadAs = 5;                    // 48-bit
   job_.OutputBpp = 48, job_.AutoBpp = 0;  // kept at 48 bits, which the JPEG writer refuses
   EXPECT_FALSE(Convert(Dng({})));
-  EXPECT_EQ(job_.OutputFile, out_ + "fixture.jpg");
+  EXPECT_EQ(file_.OutputFile, out_ + "fixture.jpg");
   EXPECT_EQ(test::ReadFileBytes(out_ + "fixture.jpg"), (test::Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Names(out_), std::vector<std::string>{"fixture.jpg"});
 }
@@ -153,21 +155,21 @@ TEST_F(PipelineTest, UnwritableOrMissingOutputFolderFails) {
   job_.OutputFolder = "/proc/";
   EXPECT_FALSE(Convert(input));
   job_.OutputFolder = dir_ / "missing/";
-  job_.SubFolder = "a/";
+  subFolder_ = "a/";
   EXPECT_FALSE(Convert(input));
   EXPECT_FALSE(test::FileExists(dir_ / "missing"));
 }
 
 TEST_F(PipelineTest, KeptSubFolderIsCreated) {
   const std::string input = Dng({});
-  job_.SubFolder = "a/b/";
+  subFolder_ = "a/b/";
   ASSERT_TRUE(Convert(input));
-  EXPECT_EQ(job_.OutputFile, out_ + "a/b/fixture.jpg");
-  EXPECT_EQ(test::ReadImageInfo(job_.OutputFile).format, FIF_JPEG);
+  EXPECT_EQ(file_.OutputFile, out_ + "a/b/fixture.jpg");
+  EXPECT_EQ(test::ReadImageInfo(file_.OutputFile).format, FIF_JPEG);
 
   s_.KeepSubfolders = 0;
   ASSERT_TRUE(Convert(input));
-  EXPECT_EQ(job_.OutputFile, out_ + "fixture.jpg");
+  EXPECT_EQ(file_.OutputFile, out_ + "fixture.jpg");
   EXPECT_TRUE(test::FileExists(out_ + "fixture.jpg"));
 }
 
@@ -175,7 +177,7 @@ TEST_F(PipelineTest, GreyDumpStaysEightBits) {
   ASSERT_TRUE(test::WriteDump(dir_ / "dump.raw", 10000));
   s_.RawLoadAs = 1;
   ASSERT_TRUE(Convert(dir_ / "dump.raw"));
-  EXPECT_EQ(job_.SourceBpp, 8);
+  EXPECT_EQ(file_.SourceBpp, 8);
   const test::ImageInfo info = test::ReadImageInfo(out_ + "dump.jpg");
   EXPECT_EQ(info.width, 100u);
   EXPECT_EQ(info.bpp, 8u);

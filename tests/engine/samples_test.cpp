@@ -46,11 +46,11 @@ std::pair<unsigned, unsigned> ConvertSample(const std::string& source, int32_t r
   s.RawLoadAs = rawLoadAs;
   ConversionJob job;
   test::PrepareJpegJob(s, job, dir / "out/");
-  job.InputFile = input;
-  if (!ConvertCurrentFile(s, job)) return {0, 0};
-  const test::ImageInfo info = test::ReadImageInfo(job.OutputFile);
+  const FileResult file = ConvertCurrentFile(s, job, TaskOf(job, input, ""));
+  if (!file.outcome) return {0, 0};
+  const test::ImageInfo info = test::ReadImageInfo(file.OutputFile);
   EXPECT_EQ(info.format, FIF_JPEG);
-  const int orientation = test::JpegOrientation(job.OutputFile);
+  const int orientation = test::JpegOrientation(file.OutputFile);
   EXPECT_TRUE(orientation == -1 || orientation == 1) << "Orientation " << orientation;
   return {info.width, info.height};
 }

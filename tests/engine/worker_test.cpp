@@ -164,7 +164,6 @@ TEST_F(WorkerTest, FailedFileDoesNotConsumeANumber) {
 TEST_F(WorkerTest, SubFolderComesFromTheListEntry) {
   Queue("a.dng", true, "trip/day1/");
   ConversionWorker();
-  EXPECT_EQ(gJob.SubFolder, "trip/day1/");
   EXPECT_TRUE(test::FileExists(out_ + "trip/day1/a.jpg"));
 }
 

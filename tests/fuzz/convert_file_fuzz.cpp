@@ -64,14 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!rv::LoadHeard(gInputPath, s, image)) return 0;
   if (!image || image.Width() == 0 || image.Height() == 0) __builtin_trap();  // converted means a picture
   const rv::MetadataHolder metadata(image.get());
-  job.SourceBpp = static_cast<int32_t>(image.Bpp());
+  rv::FileResult file;
+  file.SourceBpp = static_cast<int32_t>(image.Bpp());
   image = rv::RotateStep(std::move(image), s);
   image = rv::ResizeStep(std::move(image), static_cast<int>(image.Width()), static_cast<int>(image.Height()), s);
   image = rv::ToneMapStep(std::move(image), s);
   image = rv::AdjustColorsStep(std::move(image), s);
   image = rv::GreyscaleStep(std::move(image), s);
   image = rv::DitherStep(std::move(image), s);
-  image = rv::ConvertOutputBpp(std::move(image), job);
+  image = rv::ConvertOutputBpp(std::move(image), job, file);
   metadata.CopyBackUpright(image.get());
   if (!image) return 0;
   FIMEMORY* memory = FreeImage_OpenMemory();

@@ -1,6 +1,6 @@
 // Filename mask expansion, the placeholder table and the case mapping.
 #include "naming/filename_mask.h"
-#include "naming/example_job.h"
+#include "naming/example_names.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace rv {
 namespace {
 
-using test::ExampleJob;
+using test::ExampleNames;
 
 Settings DefaultSettings() {
   Settings s;
@@ -19,10 +19,10 @@ Settings DefaultSettings() {
   return s;
 }
 
-std::string Expand(std::string_view mask, const ConversionJob& job) {
+std::string Expand(std::string_view mask, const PlaceholderValues& names) {
   Settings s = DefaultSettings();
   s.FilenameMask = std::string(mask);
-  return ExpandFilenameMask(s, job);
+  return ExpandFilenameMask(s, names);
 }
 
 TEST(PlaceholderTable, NineteenEntriesInTableOrder) {
@@ -40,7 +40,7 @@ TEST(PlaceholderTable, NineteenEntriesInTableOrder) {
 
 TEST(FilenameMask, DefaultSettingIsFilenameDotExt) {
   EXPECT_EQ(DefaultSettings().FilenameMask, "%filename%.%ext%");
-  EXPECT_EQ(ExpandFilenameMask(DefaultSettings(), ExampleJob()), "IMG_0042.jpg");
+  EXPECT_EQ(ExpandFilenameMask(DefaultSettings(), ExampleNames()), "IMG_0042.jpg");
 }
 
 struct MaskCase {
@@ -71,15 +71,15 @@ TEST(FilenameMask, Examples) {
       {"NO PLACEHOLDER", "no placeholder"},
       {"%filename%%filename%", "IMG_0042IMG_0042"},
   };
-  for (const MaskCase& c : cases) EXPECT_EQ(Expand(c.mask, ExampleJob()), c.expected) << c.mask;
+  for (const MaskCase& c : cases) EXPECT_EQ(Expand(c.mask, ExampleNames()), c.expected) << c.mask;
 }
 
 TEST(FilenameMask, EmptyMaskBehavesLikeDefault) {
-  ConversionJob job = ExampleJob();
-  job.InputFile = "/photos/2024/DSC_9.NEF";
-  job.FileNumber = 12;
-  EXPECT_EQ(Expand("", job), Expand("%filename%.%ext%", job));
-  EXPECT_EQ(Expand("", job), "DSC_9.jpg");
+  PlaceholderValues names = ExampleNames();
+  names.InputFile = "/photos/2024/DSC_9.NEF";
+  names.FileNumber = 12;
+  EXPECT_EQ(Expand("", names), Expand("%filename%.%ext%", names));
+  EXPECT_EQ(Expand("", names), "DSC_9.jpg");
 }
 
 struct NumberCase {
@@ -92,22 +92,22 @@ TEST(FilenameMask, RndAndNAreFiveCharacters) {
       {1, "00001"}, {42, "00042"}, {99999, "99999"}, {100000, "10000"}, {123456, "12345"}, {0, "00000"},
   };
   for (const NumberCase& c : cases) {
-    ConversionJob job = ExampleJob();
-    job.RandomNumber = c.value;
-    job.FileNumber = c.value;
-    EXPECT_EQ(Expand("%rnd%", job), c.expected) << c.value;
-    EXPECT_EQ(Expand("%n%", job), c.expected) << c.value;
+    PlaceholderValues names = ExampleNames();
+    names.RandomNumber = c.value;
+    names.FileNumber = c.value;
+    EXPECT_EQ(Expand("%rnd%", names), c.expected) << c.value;
+    EXPECT_EQ(Expand("%n%", names), c.expected) << c.value;
   }
 }
 
 TEST(FilenameMask, NumbersWithoutPadding) {
-  ConversionJob job = ExampleJob();
-  job.OutputBpp = 8;
-  job.ResultWidth = 7;
-  job.ResultHeight = 123456;
-  EXPECT_EQ(Expand("%bpp%-%width%-%height%-%frame%", job), "8-7-123456-1");
-  job.OutputBpp = 0;  // automatic depth before it is settled
-  EXPECT_EQ(Expand("%bpp%", job), "0");
+  PlaceholderValues names = ExampleNames();
+  names.OutputBpp = 8;
+  names.ResultWidth = 7;
+  names.ResultHeight = 123456;
+  EXPECT_EQ(Expand("%bpp%-%width%-%height%-%frame%", names), "8-7-123456-1");
+  names.OutputBpp = 0;  // automatic depth before it is settled
+  EXPECT_EQ(Expand("%bpp%", names), "0");
 }
 
 struct FileCase {
@@ -131,9 +131,9 @@ TEST(FilenameMask, InsertedValuesMeetLaterPlaceholders) {
       {"/in/a%ext%b.CR2", "%filename[u]%", "A%EXT%B"},
   };
   for (const FileCase& c : cases) {
-    ConversionJob job = ExampleJob();
-    job.InputFile = c.inputFile;
-    EXPECT_EQ(Expand(c.mask, job), c.expected) << c.inputFile << " " << c.mask;
+    PlaceholderValues names = ExampleNames();
+    names.InputFile = c.inputFile;
+    EXPECT_EQ(Expand(c.mask, names), c.expected) << c.inputFile << " " << c.mask;
   }
 }
 
@@ -146,29 +146,29 @@ TEST(FilenameMask, BaseNameOfInputFile) {
       {"", "%filename%.%ext%", ".jpg"},
   };
   for (const FileCase& c : cases) {
-    ConversionJob job = ExampleJob();
-    job.InputFile = c.inputFile;
-    EXPECT_EQ(Expand(c.mask, job), c.expected) << c.inputFile;
+    PlaceholderValues names = ExampleNames();
+    names.InputFile = c.inputFile;
+    EXPECT_EQ(Expand(c.mask, names), c.expected) << c.inputFile;
   }
 }
 
 TEST(FilenameMask, ExtensionAsHeld) {
-  ConversionJob job = ExampleJob();
-  job.OutputExtension = "JpG";
-  EXPECT_EQ(Expand("%ext%|%ext[u]%|%ext[t]%", job), "JpG|JPG|Jpg");
-  job.OutputExtension = "";
-  EXPECT_EQ(Expand("%filename%.%ext%", job), "IMG_0042.");
-  EXPECT_EQ(Expand("%ext[t]%", job), "");
+  PlaceholderValues names = ExampleNames();
+  names.OutputExtension = "JpG";
+  EXPECT_EQ(Expand("%ext%|%ext[u]%|%ext[t]%", names), "JpG|JPG|Jpg");
+  names.OutputExtension = "";
+  EXPECT_EQ(Expand("%filename%.%ext%", names), "IMG_0042.");
+  EXPECT_EQ(Expand("%ext[t]%", names), "");
 }
 
 TEST(FilenameMask, UnicodeCase) {
-  ConversionJob job = ExampleJob();
-  job.InputFile = "/in/Émile_çA_straße.ORF";
-  EXPECT_EQ(Expand("%filename%", job), "Émile_çA_straße");
-  EXPECT_EQ(Expand("%filename[l]%", job), "émile_ça_straße");
-  EXPECT_EQ(Expand("%filename[u]%", job), "ÉMILE_ÇA_STRAßE");  // simple mapping: ß stays
-  EXPECT_EQ(Expand("%filename[t]%", job), "Émile_ça_straße");
-  EXPECT_EQ(Expand("ÉTÉ_%n%", job), "été_00001");
+  PlaceholderValues names = ExampleNames();
+  names.InputFile = "/in/Émile_çA_straße.ORF";
+  EXPECT_EQ(Expand("%filename%", names), "Émile_çA_straße");
+  EXPECT_EQ(Expand("%filename[l]%", names), "émile_ça_straße");
+  EXPECT_EQ(Expand("%filename[u]%", names), "ÉMILE_ÇA_STRAßE");  // simple mapping: ß stays
+  EXPECT_EQ(Expand("%filename[t]%", names), "Émile_ça_straße");
+  EXPECT_EQ(Expand("ÉTÉ_%n%", names), "été_00001");
 }
 
 // Today's value of a strftime format, read before and after the expansion.
@@ -189,10 +189,10 @@ void ExpectToday(const char* format, F expand) {
 }
 
 TEST(FilenameMask, DateAndTimeFromTheLocalClock) {
-  const ConversionJob job = ExampleJob();
-  ExpectToday("%Y-%m-%d", [&] { return Expand("%YYYY%-%MM%-%DD%", job); });
-  ExpectToday("%H%M", [&] { return Expand("%hh%%ii%", job); });
-  const std::string hms = Expand("%hh%:%ii%:%ss%", job);
+  const PlaceholderValues names = ExampleNames();
+  ExpectToday("%Y-%m-%d", [&] { return Expand("%YYYY%-%MM%-%DD%", names); });
+  ExpectToday("%H%M", [&] { return Expand("%hh%%ii%", names); });
+  const std::string hms = Expand("%hh%:%ii%:%ss%", names);
   ASSERT_EQ(hms.size(), 8u);
   for (size_t i : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(hms[i] >= '0' && hms[i] <= '9') << hms;
 }
@@ -215,12 +215,12 @@ TEST(ExpandPlaceholder, ReplacesEveryOccurrenceWithoutRegardToCase) {
       {"%ext%", "%filename%", "%ext%"},  // only the named placeholder
   };
   for (const PlaceholderCase& c : cases)
-    EXPECT_EQ(ExpandPlaceholder(c.text, c.placeholder, ExampleJob()), c.expected) << c.text;
+    EXPECT_EQ(ExpandPlaceholder(c.text, c.placeholder, ExampleNames()), c.expected) << c.text;
 }
 
 TEST(ExpandPlaceholder, NotATablePlaceholderChangesNothing) {
-  EXPECT_EQ(ExpandPlaceholder("%foo% %n%", "%foo%", ExampleJob()), "%foo% %n%");
-  EXPECT_EQ(ExpandPlaceholder("%N%", "%N%", ExampleJob()), "%N%");  // spelled as in the table only
+  EXPECT_EQ(ExpandPlaceholder("%foo% %n%", "%foo%", ExampleNames()), "%foo% %n%");
+  EXPECT_EQ(ExpandPlaceholder("%N%", "%N%", ExampleNames()), "%N%");  // spelled as in the table only
 }
 
 struct CaseMapCase {

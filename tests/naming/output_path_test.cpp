@@ -5,12 +5,12 @@
 #include <string>
 
 #include "naming/filename_mask.h"
-#include "naming/example_job.h"
+#include "naming/example_names.h"
 
 namespace rv {
 namespace {
 
-using test::ExampleJob;
+using test::ExampleNames;
 
 Settings WithWatermark(std::string_view text) {
   Settings s;
@@ -51,28 +51,28 @@ TEST(WatermarkText, Cases) {
       {"/in/a%n%b.CR2", "%filename%/%N%", "a00001b/00001"},
   };
   for (const TextCase& c : cases) {
-    ConversionJob job = ExampleJob();
-    job.InputFile = c.inputFile;
-    EXPECT_EQ(ExpandWatermarkText(WithWatermark(c.text), job), c.expected) << c.text;
+    PlaceholderValues names = ExampleNames();
+    names.InputFile = c.inputFile;
+    EXPECT_EQ(ExpandWatermarkText(WithWatermark(c.text), names), c.expected) << c.text;
   }
 }
 
 TEST(WatermarkText, DateFilledInLiteralCaseKept) {
-  const ConversionJob job = ExampleJob();
+  const PlaceholderValues names = ExampleNames();
   const std::string before = "Shot on " + Today("%d.%m.%Y");
-  const std::string got = ExpandWatermarkText(WithWatermark("Shot on %DD%.%MM%.%YYYY%"), job);
+  const std::string got = ExpandWatermarkText(WithWatermark("Shot on %DD%.%MM%.%YYYY%"), names);
   const std::string after = "Shot on " + Today("%d.%m.%Y");
   EXPECT_TRUE(got == before || got == after) << got;
 }
 
 TEST(WatermarkText, FilenameMaskDiffersOnInsertedPlaceholders) {
   // Same input, same pattern: the file name re-tests its current text, the watermark not.
-  ConversionJob job = ExampleJob();
-  job.InputFile = "/in/a%n%b.CR2";
+  PlaceholderValues names = ExampleNames();
+  names.InputFile = "/in/a%n%b.CR2";
   Settings s = WithWatermark("%filename%");
   s.FilenameMask = "%filename%";
-  EXPECT_EQ(ExpandWatermarkText(s, job), "a%n%b");
-  EXPECT_EQ(ExpandFilenameMask(s, job), "a00001b");
+  EXPECT_EQ(ExpandWatermarkText(s, names), "a%n%b");
+  EXPECT_EQ(ExpandFilenameMask(s, names), "a00001b");
 }
 
 struct PathCase {
@@ -97,9 +97,7 @@ TEST(BuildOutputPath, FolderSubFolderAndName) {
     ResetSettings(s, true);
     s.KeepSubfolders = c.keepSubfolders;
     s.FilenameMask = c.mask;
-    ConversionJob job = ExampleJob();
-    job.SubFolder = c.subFolder;
-    EXPECT_EQ(BuildOutputPath(s, job), c.expected) << int(c.keepSubfolders) << " " << c.subFolder;
+    EXPECT_EQ(BuildOutputPath(s, "/out/", c.subFolder, ExampleNames()), c.expected) << int(c.keepSubfolders) << " " << c.subFolder;
   }
 }
 
@@ -107,10 +105,7 @@ TEST(BuildOutputPath, DefaultKeepsSubfolders) {
   Settings s;
   ResetSettings(s, true);
   EXPECT_EQ(s.KeepSubfolders, 1);
-  ConversionJob job = ExampleJob();
-  job.OutputFolder = "/data/out/";
-  job.SubFolder = "2024/";
-  EXPECT_EQ(BuildOutputPath(s, job), "/data/out/2024/IMG_0042.jpg");
+  EXPECT_EQ(BuildOutputPath(s, "/data/out/", "2024/", ExampleNames()), "/data/out/2024/IMG_0042.jpg");
 }
 
 struct StripCase {

@@ -43,7 +43,7 @@ Image SquareLogo() {
 }
 
 Image Step(int w, int h, const Settings& s) {
-  return overlay::WatermarkStep(drawtest::Solid(w, h, 24, kGreen), w, h, s, gJob);
+  return overlay::WatermarkStep(drawtest::Solid(w, h, 24, kGreen), w, h, s, PlaceholderValues{});
 }
 
 TEST(ImageWatermark, TransparentPngCoversOnlyItsOpaquePixels) {
@@ -153,7 +153,7 @@ TEST(ImageWatermark, UnreadablePictureFailsTheFile) {
     const Settings s = ImageSettings(path);
     EXPECT_FALSE(RenderImageWatermark(s)) << path;
     EXPECT_FALSE(overlay::ReadsWatermarkPicture(path.c_str())) << path;
-    EXPECT_FALSE(overlay::WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s, gJob)) << path;
+    EXPECT_FALSE(overlay::WatermarkStep(drawtest::Solid(20, 20, 32, kGreen), 20, 20, s, PlaceholderValues{})) << path;
   }
 }
 
@@ -192,12 +192,12 @@ TEST(ImageWatermark, BitmapsFreeImageCannotReadStillMark) {
 TEST(ImageWatermark, StepDispatch) {
   Settings s = drawtest::Defaults();
   s.DoWatermark = 0;
-  EXPECT_EQ(overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, gJob).Bpp(), 32u);  // untouched
+  EXPECT_EQ(overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, PlaceholderValues{}).Bpp(), 32u);  // untouched
   s.DoWatermark = 3;  // no kind: only the conversion
-  const Image out = overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, gJob);
+  const Image out = overlay::WatermarkStep(drawtest::Solid(8, 8, 32, kGreen), 8, 8, s, PlaceholderValues{});
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 4, 4), kGreen);
-  EXPECT_FALSE(overlay::WatermarkStep(Image(), 8, 8, s, gJob));
+  EXPECT_FALSE(overlay::WatermarkStep(Image(), 8, 8, s, PlaceholderValues{}));
 }
 
 }  // namespace

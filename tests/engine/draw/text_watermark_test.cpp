@@ -270,14 +270,14 @@ TEST(TextWatermark, SlightlyNegativePaddingStillDraws) {
 TEST(TextWatermark, StepWithoutFontOrWithHugeBoxKeepsImage) {
   Settings s = TextSettings();
   overlay::FreeWatermarkFont();
-  Image out = overlay::WatermarkStep(drawtest::Solid(50, 40, 32, {9, 9, 9}), 50, 40, s, gJob);
+  Image out = overlay::WatermarkStep(drawtest::Solid(50, 40, 32, {9, 9, 9}), 50, 40, s, PlaceholderValues{});
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(At(out, 45, 35), (Px{9, 9, 9}));
 
   ASSERT_TRUE(overlay::LoadWatermarkFont(s));
   s.TextPadding = 20000;  // a 40000-pixel box
-  out = overlay::WatermarkStep(drawtest::Solid(50, 40, 24, {9, 9, 9}), 50, 40, s, gJob);
+  out = overlay::WatermarkStep(drawtest::Solid(50, 40, 24, {9, 9, 9}), 50, 40, s, PlaceholderValues{});
   ASSERT_TRUE(out);
   EXPECT_EQ(drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{9, 9, 9}; }), drawtest::Box{});
   overlay::FreeWatermarkFont();
@@ -291,7 +291,7 @@ TEST(TextWatermark, PictureBeyondTheLayerLimitIsMarked) {
   s.TextXOffset = 10;
   s.TextYOffset = 10;
   ASSERT_TRUE(overlay::LoadWatermarkFont(s));
-  const Image out = overlay::WatermarkStep(drawtest::Solid(40000, 100, 24, {9, 9, 9}), 40000, 100, s, gJob);
+  const Image out = overlay::WatermarkStep(drawtest::Solid(40000, 100, 24, {9, 9, 9}), 40000, 100, s, PlaceholderValues{});
   overlay::FreeWatermarkFont();
   ASSERT_TRUE(out);
   const auto box = drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{9, 9, 9}; });
@@ -306,7 +306,7 @@ TEST(TextWatermark, DefaultSettingsSitBottomRight) {
   s.DoWatermark = 1;
   s.WatermarkText = "Rawvelin";
   ASSERT_TRUE(overlay::LoadWatermarkFont(s));
-  const Image out = overlay::WatermarkStep(drawtest::Solid(300, 200, 24, {128, 128, 128}), 300, 200, s, gJob);
+  const Image out = overlay::WatermarkStep(drawtest::Solid(300, 200, 24, {128, 128, 128}), 300, 200, s, PlaceholderValues{});
   ASSERT_TRUE(out);
   const auto box = drawtest::BoundingBox(out.get(), [](Px p) { return p != Px{128, 128, 128}; });
   ASSERT_GT(box.w, 0);
@@ -316,20 +316,20 @@ TEST(TextWatermark, DefaultSettingsSitBottomRight) {
   overlay::FreeWatermarkFont();
 }
 
-// The module's own gJob is never filled: the step expands the text from the job it is given.
-TEST(TextWatermark, StepExpandsFromTheGivenJob) {
+// The step expands the text from the values it is given.
+TEST(TextWatermark, StepExpandsFromTheGivenValues) {
   Settings s = TextSettings();
   ASSERT_TRUE(overlay::LoadWatermarkFont(s));
-  const auto step = [&s](const char* text, const ConversionJob& job) {
+  const auto step = [&s](const char* text, const PlaceholderValues& names) {
     s.WatermarkText = text;
-    return overlay::WatermarkStep(drawtest::Solid(200, 60, 24, {9, 9, 9}), 200, 60, s, job);
+    return overlay::WatermarkStep(drawtest::Solid(200, 60, 24, {9, 9, 9}), 200, 60, s, names);
   };
-  ConversionJob job;
-  job.InputFile = "/photos/Beach.cr2";
-  const Image expanded = step("%filename%", job);
-  const Image literal = step("Beach", job);
-  job.InputFile = "/photos/Mountain.cr2";
-  const Image other = step("%filename%", job);
+  PlaceholderValues names;
+  names.InputFile = "/photos/Beach.cr2";
+  const Image expanded = step("%filename%", names);
+  const Image literal = step("Beach", names);
+  names.InputFile = "/photos/Mountain.cr2";
+  const Image other = step("%filename%", names);
   overlay::FreeWatermarkFont();
   ASSERT_TRUE(expanded && literal && other);
   EXPECT_NE(drawtest::BoundingBox(expanded.get(), [](Px p) { return p != Px{9, 9, 9}; }), drawtest::Box{});

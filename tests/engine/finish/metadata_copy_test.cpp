@@ -95,10 +95,10 @@ class MetadataCopyTest : public ::testing::Test {
   // The saved file's path, "" when the conversion failed.
   std::string Convert(const std::string& input, int8_t metadata) {
     s_.Metadata = metadata;
-    job_.InputFile = input;
-    const FileOutcome outcome = ConvertCurrentFile(s_, job_);
+    const FileResult file = ConvertCurrentFile(s_, job_, TaskOf(job_, input, ""));
+    const FileOutcome& outcome = file.outcome;
     lastLoaded_ = outcome.loaded;
-    return outcome.Converted() ? job_.OutputFile : std::string();
+    return outcome.Converted() ? file.OutputFile : std::string();
   }
   test::Bytes ConvertToBytes(const std::string& input, int8_t metadata) {
     const std::string out = Convert(input, metadata);
@@ -275,8 +275,9 @@ class BasicAndAll : public MetadataCopyTest, public ::testing::WithParamInterfac
   test::Bytes RoundTripOnly(const std::string& input) {
     Image image = LoadInputImage(input, s_);
     const MetadataHolder holder(image.get());
-    job_.SourceBpp = static_cast<int32_t>(image.Bpp());
-    image = ConvertOutputBpp(std::move(image), job_);
+    FileResult file;
+    file.SourceBpp = static_cast<int32_t>(image.Bpp());
+    image = ConvertOutputBpp(std::move(image), job_, file);
     holder.CopyBackUpright(image.get());
     const std::string path = dir_ / "round_trip.jpg";
     EXPECT_TRUE(FreeImage_Save(FIF_JPEG, image.get(), path.c_str(), job_.SaveFlags));

@@ -299,14 +299,22 @@ Image MakeGrey8() {
   return image;
 }
 
-ConversionJob JobFor(const char* ext, int32_t outputBpp, int32_t sourceBpp) {
+// The run's depth choice and one file loaded at sourceBpp.
+struct DepthRun {
   ConversionJob job;
-  job.OutputExtension = ext;
-  job.OutputBpp = outputBpp;
-  job.AutoBpp = outputBpp == 0 ? 1 : 0;
-  job.SourceBpp = sourceBpp;
-  return job;
+  FileResult file;
+};
+
+DepthRun JobFor(const char* ext, int32_t outputBpp, int32_t sourceBpp) {
+  DepthRun run;
+  run.job.OutputExtension = ext;
+  run.job.OutputBpp = outputBpp;
+  run.job.AutoBpp = outputBpp == 0 ? 1 : 0;
+  run.file.SourceBpp = sourceBpp;
+  return run;
 }
+
+Image Settle(Image image, DepthRun& run) { return ConvertOutputBpp(std::move(image), run.job, run.file); }
 
 class ConvertOutputBppTest : public ::testing::Test {
  protected:
@@ -317,39 +325,39 @@ class ConvertOutputBppTest : public ::testing::Test {
 };
 
 TEST_F(ConvertOutputBppTest, JpgAutoFrom48GivesTwentyFour) {
-  ConversionJob job = JobFor("jpg", 0, 48);
-  Image out = ConvertOutputBpp(MakeRgb16(), job);
+  DepthRun run = JobFor("jpg", 0, 48);
+  Image out = Settle(MakeRgb16(), run);
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 24u);
   EXPECT_EQ(FreeImage_GetImageType(out.get()), FIT_BITMAP);
-  EXPECT_EQ(job.OutputBpp, 24);
+  EXPECT_EQ(run.file.OutputBpp, 24);
   EXPECT_EQ(out.Width(), kW);
   EXPECT_EQ(out.Height(), kH);
 }
 
 TEST_F(ConvertOutputBppTest, JpgAutoKeepsEightBitGrey) {
-  ConversionJob job = JobFor("jpg", 0, 8);
+  DepthRun run = JobFor("jpg", 0, 8);
   Image in = MakeGrey8();
   FIBITMAP* before = in.get();
-  Image out = ConvertOutputBpp(std::move(in), job);
+  Image out = Settle(std::move(in), run);
   EXPECT_EQ(out.get(), before);
   EXPECT_EQ(out.Bpp(), 8u);
-  EXPECT_EQ(job.OutputBpp, 8);
+  EXPECT_EQ(run.file.OutputBpp, 8);
 }
 
 TEST_F(ConvertOutputBppTest, AutoDepthIsRecomputedPerFile) {
-  ConversionJob job = JobFor("jpg", 0, 48);
-  EXPECT_EQ(ConvertOutputBpp(MakeRgb16(), job).Bpp(), 24u);
-  EXPECT_EQ(job.OutputBpp, 24);
-  job.SourceBpp = 8;
-  EXPECT_EQ(ConvertOutputBpp(MakeGrey8(), job).Bpp(), 8u);
-  EXPECT_EQ(job.OutputBpp, 8);  // the last file's value stays
+  DepthRun run = JobFor("jpg", 0, 48);
+  EXPECT_EQ(Settle(MakeRgb16(), run).Bpp(), 24u);
+  EXPECT_EQ(run.file.OutputBpp, 24);
+  run.file.SourceBpp = 8;
+  EXPECT_EQ(Settle(MakeGrey8(), run).Bpp(), 8u);
+  EXPECT_EQ(run.file.OutputBpp, 8);  // each file settles its own
 }
 
 TEST_F(ConvertOutputBppTest, JpgEightFromColourIsGreyscale) {
   for (const char* ext : {"jpg", "j2k", "jp2", "jxr"}) {
-    ConversionJob job = JobFor(ext, 8, 24);
-    Image out = ConvertOutputBpp(MakeColor(24), job);
+    DepthRun run = JobFor(ext, 8, 24);
+    Image out = Settle(MakeColor(24), run);
     ASSERT_TRUE(out) << ext;
     EXPECT_EQ(out.Bpp(), 8u) << ext;
     EXPECT_EQ(FreeImage_GetColorType(out.get()), FIC_MINISBLACK) << ext;
@@ -363,8 +371,8 @@ TEST_F(ConvertOutputBppTest, JpgEightFromColourIsGreyscale) {
 }
 
 TEST_F(ConvertOutputBppTest, PngEightFrom48IsAQuantisedPalette) {
-  ConversionJob job = JobFor("png", 8, 48);
-  Image out = ConvertOutputBpp(MakeRgb16(), job);
+  DepthRun run = JobFor("png", 8, 48);
+  Image out = Settle(MakeRgb16(), run);
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 8u);
   EXPECT_EQ(FreeImage_GetColorType(out.get()), FIC_PALETTE);
@@ -377,8 +385,8 @@ TEST_F(ConvertOutputBppTest, PngEightFrom48IsAQuantisedPalette) {
 }
 
 TEST_F(ConvertOutputBppTest, GifEightFrom32IsQuantised) {
-  ConversionJob job = JobFor("gif", 8, 32);
-  Image out = ConvertOutputBpp(MakeColor(32), job);
+  DepthRun run = JobFor("gif", 8, 32);
+  Image out = Settle(MakeColor(32), run);
   ASSERT_TRUE(out);
   EXPECT_EQ(out.Bpp(), 8u);
   EXPECT_EQ(FreeImage_GetColorType(out.get()), FIC_PALETTE);
@@ -394,8 +402,8 @@ TEST_F(ConvertOutputBppTest, SixteenBitLayouts) {
       {"jxr", [] { return MakeColor(24); }, FI16_565_RED_MASK},
   };
   for (const auto& [ext, make, redMask] : cases) {
-    ConversionJob job = JobFor(ext, 16, 24);
-    Image out = ConvertOutputBpp(make(), job);
+    DepthRun run = JobFor(ext, 16, 24);
+    Image out = Settle(make(), run);
     ASSERT_TRUE(out) << ext;
     EXPECT_EQ(out.Bpp(), 16u) << ext;
     EXPECT_EQ(FreeImage_GetRedMask(out.get()), redMask) << ext;
@@ -424,12 +432,12 @@ TEST_F(ConvertOutputBppTest, EachTargetDepth) {
       {"pbm", 1, [] { return MakeGrey8(); }, FIT_BITMAP},
   };
   for (const DepthCase& c : cases) {
-    ConversionJob job = JobFor(c.ext, c.bpp, 24);
-    Image out = ConvertOutputBpp(c.make(), job);
+    DepthRun run = JobFor(c.ext, c.bpp, 24);
+    Image out = Settle(c.make(), run);
     ASSERT_TRUE(out) << c.ext << " " << c.bpp;
     EXPECT_EQ(out.Bpp(), static_cast<unsigned>(c.bpp)) << c.ext << " " << c.bpp;
     EXPECT_EQ(FreeImage_GetImageType(out.get()), c.type) << c.ext << " " << c.bpp;
-    EXPECT_EQ(job.OutputBpp, c.bpp);
+    EXPECT_EQ(run.file.OutputBpp, c.bpp);
   }
 }
 
@@ -443,31 +451,31 @@ TEST_F(ConvertOutputBppTest, AlreadyAtTargetComesBackUnchanged) {
       {"tiff", 96, [] { return Image(FreeImage_AllocateT(FIT_RGBF, kW, kH, 96)); }},
   };
   for (const auto& [ext, bpp, make] : cases) {
-    ConversionJob job = JobFor(ext, bpp, 24);
+    DepthRun run = JobFor(ext, bpp, 24);
     Image in = make();
     FIBITMAP* before = in.get();
-    Image out = ConvertOutputBpp(std::move(in), job);
+    Image out = Settle(std::move(in), run);
     EXPECT_EQ(out.get(), before) << ext << " " << bpp;
   }
 }
 
 TEST_F(ConvertOutputBppTest, InvalidDepthGivesTheMissingImage) {
   for (int32_t bpp : {12, 2, 64, -1, 128}) {
-    ConversionJob job = JobFor("jpg", bpp, 24);
-    EXPECT_FALSE(ConvertOutputBpp(MakeColor(24), job)) << bpp;
+    DepthRun run = JobFor("jpg", bpp, 24);
+    EXPECT_FALSE(Settle(MakeColor(24), run)) << bpp;
   }
   // Not automatic and 0: no such depth either.
-  ConversionJob job = JobFor("jpg", 0, 24);
-  job.AutoBpp = 0;
-  EXPECT_FALSE(ConvertOutputBpp(MakeColor(24), job));
+  DepthRun run = JobFor("jpg", 0, 24);
+  run.job.AutoBpp = 0;
+  EXPECT_FALSE(Settle(MakeColor(24), run));
 }
 
 TEST_F(ConvertOutputBppTest, MissingImagePassesThrough) {
-  ConversionJob job = JobFor("jpg", 0, 48);
-  EXPECT_FALSE(ConvertOutputBpp(Image(), job));
-  EXPECT_EQ(job.OutputBpp, 0);  // nothing settled without an image
-  job = JobFor("png", 8, 48);
-  EXPECT_FALSE(ConvertOutputBpp(Image(), job));
+  DepthRun run = JobFor("jpg", 0, 48);
+  EXPECT_FALSE(Settle(Image(), run));
+  EXPECT_EQ(run.file.OutputBpp, 0);  // nothing settled without an image
+  run = JobFor("png", 8, 48);
+  EXPECT_FALSE(Settle(Image(), run));
 }
 
 TEST_F(ConvertOutputBppTest, SavedJpegMatchesTheSettledDepth) {
@@ -477,8 +485,9 @@ TEST_F(ConvertOutputBppTest, SavedJpegMatchesTheSettledDepth) {
   ConversionJob job;
   job.OutputExtension = "jpg";
   PrepareOutputFormat("jpg", s, job);
-  job.SourceBpp = 48;
-  Image out = ConvertOutputBpp(MakeRgb16(), job);
+  FileResult file;
+  file.SourceBpp = 48;
+  Image out = ConvertOutputBpp(MakeRgb16(), job, file);
   ASSERT_TRUE(out);
   FIMEMORY* mem = FreeImage_OpenMemory();
   ASSERT_TRUE(FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(job.OutputFif), out.get(), mem, job.SaveFlags));

@@ -163,14 +163,15 @@ class PreviewCopyTest : public ::testing::Test {
                               {options_.orientation, options_.make, options_.model});
   }
   FileOutcome Convert(const std::string& input) {
-    job_.InputFile = input;
-    return ConvertCurrentFile(s_, job_);
+    file_ = ConvertCurrentFile(s_, job_, TaskOf(job_, input, ""));
+    return file_.outcome;
   }
 
   test::ScratchDir dir_;
   const std::string out_ = dir_ / "out/";
   Settings s_ = test::CommandLineSettings();
   ConversionJob job_;
+  FileResult file_;
   test::DngOptions options_;
 };
 
@@ -178,13 +179,13 @@ TEST_F(PreviewCopyTest, WritesTheStoredScanDataByteForByte) {
   const FileOutcome outcome = Convert(Dng());
   ASSERT_TRUE(outcome.Converted()) << outcome.reason;
   EXPECT_EQ(outcome.loaded, "preview copied");
-  EXPECT_EQ(job_.OutputFile, out_ + "a.jpg");
-  const test::Bytes written = test::ReadFileBytes(job_.OutputFile);
+  EXPECT_EQ(file_.OutputFile, out_ + "a.jpg");
+  const test::Bytes written = test::ReadFileBytes(file_.OutputFile);
   ASSERT_FALSE(ScanData(StoredPreview()).empty());
   EXPECT_EQ(ScanData(written), ScanData(StoredPreview()));
-  EXPECT_EQ(job_.ResultWidth, 160);
-  EXPECT_EQ(job_.ResultHeight, 128);
-  EXPECT_EQ(job_.SourceBpp, 24);
+  EXPECT_EQ(file_.ResultWidth, 160);
+  EXPECT_EQ(file_.ResultHeight, 128);
+  EXPECT_EQ(file_.SourceBpp, 24);
 }
 
 TEST_F(PreviewCopyTest, TurnedUprightForOrientations6And8) {
@@ -192,12 +193,12 @@ TEST_F(PreviewCopyTest, TurnedUprightForOrientations6And8) {
     const FileOutcome outcome = Convert(Dng(orientation));
     ASSERT_TRUE(outcome.Converted()) << outcome.reason;
     EXPECT_EQ(outcome.loaded, "preview copied");
-    const test::ImageInfo info = test::ReadImageInfo(job_.OutputFile);
+    const test::ImageInfo info = test::ReadImageInfo(file_.OutputFile);
     EXPECT_EQ(info.width, 128u) << orientation;
     EXPECT_EQ(info.height, 160u) << orientation;
-    const int tag = test::JpegOrientation(job_.OutputFile);
+    const int tag = test::JpegOrientation(file_.OutputFile);
     EXPECT_TRUE(tag == -1 || tag == 1) << orientation << ": " << tag;
-    const Image shown = Decode(test::ReadFileBytes(job_.OutputFile), JPEG_EXIFROTATE);
+    const Image shown = Decode(test::ReadFileBytes(file_.OutputFile), JPEG_EXIFROTATE);
     const Image reference(FreeImage_Rotate(Decode(StoredPreview()).get(), orientation == 6 ? -90 : 90));
     EXPECT_LT(MeanDifference(shown, reference), 2.0) << orientation;
   }
@@ -223,7 +224,7 @@ TEST_F(PreviewCopyTest, NeverWithAPixelStepOrWhereTheCopyDoesNotApply) {
     const FileOutcome outcome = Convert(Dng());
     ASSERT_TRUE(outcome.Converted()) << name << ": " << outcome.reason;
     EXPECT_NE(outcome.loaded, "preview copied") << name;
-    EXPECT_NE(ScanData(test::ReadFileBytes(job_.OutputFile)), ScanData(StoredPreview())) << name;
+    EXPECT_NE(ScanData(test::ReadFileBytes(file_.OutputFile)), ScanData(StoredPreview())) << name;
     s_ = saved;
     Prepare();
   }
