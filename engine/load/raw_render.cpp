@@ -1,11 +1,13 @@
 #include "engine/load/raw_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/load/heard_load.h"
+#include "engine/load/row_bands.h"
 
 namespace rv {
 namespace {
@@ -45,18 +47,31 @@ CurveJoint SolveJoint() {
 uint32_t AutoWhiteLevel(FIBITMAP* rgb16) {
   if (!rgb16 || FreeImage_GetImageType(rgb16) != FIT_RGB16) return 65536;
   const unsigned width = FreeImage_GetWidth(rgb16), height = FreeImage_GetHeight(rgb16);
-  std::vector<uint32_t> histogram(3 * kBins, 0);
-  uint32_t* red = histogram.data();
-  uint32_t* green = red + kBins;
-  uint32_t* blue = green + kBins;
-  for (unsigned y = 0; y < height; ++y) {
-    const auto* pixel = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
-    for (unsigned x = 0; x < width; ++x, ++pixel) {
-      ++red[pixel->red >> kBinShift];
-      ++green[pixel->green >> kBinShift];
-      ++blue[pixel->blue >> kBinShift];
+  // One histogram per band of rows, added up after: no thread waits for another.
+  const unsigned threads = PixelThreadBudget();
+  std::vector<std::vector<uint32_t>> bands(std::max(1u, std::min(threads, height)));
+  std::atomic<unsigned> next{0};
+  ForEachRowBand(height, threads, [&](unsigned first, unsigned end) {
+    std::vector<uint32_t>& histogram = bands[next++];
+    histogram.assign(3 * kBins, 0);
+    uint32_t* red = histogram.data();
+    uint32_t* green = red + kBins;
+    uint32_t* blue = green + kBins;
+    for (unsigned y = first; y < end; ++y) {
+      const auto* pixel = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
+      for (unsigned x = 0; x < width; ++x, ++pixel) {
+        ++red[pixel->red >> kBinShift];
+        ++green[pixel->green >> kBinShift];
+        ++blue[pixel->blue >> kBinShift];
+      }
     }
-  }
+  });
+  std::vector<uint32_t> histogram(3 * kBins, 0);
+  for (const std::vector<uint32_t>& band : bands)
+    for (std::size_t i = 0; i < band.size(); ++i) histogram[i] += band[i];
+  const uint32_t* red = histogram.data();
+  const uint32_t* green = red + kBins;
+  const uint32_t* blue = green + kBins;
   const double clipped = static_cast<double>(width) * height * kClipShare;
   int white = 0;
   for (const uint32_t* channel : {red, green, blue}) {
@@ -84,34 +99,50 @@ void BuildDisplayCurve(uint32_t white, DisplayCurve& curve) {
   }
 }
 
-Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve) {
+Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook* look) {
   if (!rgb16 || FreeImage_GetImageType(rgb16) != FIT_RGB16) return {};
   const unsigned width = FreeImage_GetWidth(rgb16), height = FreeImage_GetHeight(rgb16);
   Image out(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
   if (!out) return out;
-  for (unsigned y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
-    BYTE* line = FreeImage_GetScanLine(out.get(), y);
-    for (unsigned x = 0; x < width; ++x, ++in, line += 3) {
-      line[FI_RGBA_RED] = curve[in->red];
-      line[FI_RGBA_GREEN] = curve[in->green];
-      line[FI_RGBA_BLUE] = curve[in->blue];
+  const DisplayCurve& table = look && look->EightBitCurve() ? *look->EightBitCurve() : curve;
+  // The one pass over the decoded pixels: the look in place on each row, then the table
+  // into the bitmap that is saved.
+  ForEachRowBand(height, PixelThreadBudget(), [&](unsigned first, unsigned end) {
+    for (unsigned y = first; y < end; ++y) {
+      auto* in = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
+      if (look) look->TransformRow(in, width);
+      BYTE* line = FreeImage_GetScanLine(out.get(), y);
+      for (unsigned x = 0; x < width; ++x, ++in, line += 3) {
+        line[FI_RGBA_RED] = table[in->red];
+        line[FI_RGBA_GREEN] = table[in->green];
+        line[FI_RGBA_BLUE] = table[in->blue];
+      }
     }
-  }
+  });
   FreeImage_CloneMetadata(out.get(), rgb16);
   if (const FIICCPROFILE* icc = FreeImage_GetICCProfile(rgb16); icc && icc->data && icc->size)
     FreeImage_CreateICCProfile(out.get(), icc->data, icc->size);
   return out;
 }
 
-RawRendering RenderRaw24(const std::string& path, const Settings& s) {
+void ApplyLook(FIBITMAP* rgb16, const LinearLook& look) {
+  if (!rgb16 || FreeImage_GetImageType(rgb16) != FIT_RGB16) return;
+  const unsigned width = FreeImage_GetWidth(rgb16);
+  ForEachRowBand(FreeImage_GetHeight(rgb16), PixelThreadBudget(), [&](unsigned first, unsigned end) {
+    for (unsigned y = first; y < end; ++y)
+      look.TransformRow(reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16, y)), width);
+  });
+}
+
+RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook) {
   if (s.RawBrightness == kRawBrightnessFixed) return {DecodeRawHeard(path, RAW_DISPLAY), 1.0};
   const Image linear = DecodeRawHeard(path, RAW_DEFAULT);
   if (!linear) return {};
   const uint32_t white = AutoWhiteLevel(linear.get());
+  const std::unique_ptr<LinearLook> look = chooseLook ? chooseLook(linear.get(), white) : nullptr;
   auto curve = std::make_unique<DisplayCurve>();
-  BuildDisplayCurve(white, *curve);
-  return {MapToDisplay(linear.get(), *curve), white / 65536.0};
+  if (!look || !look->EightBitCurve()) BuildDisplayCurve(white, *curve);
+  return {MapToDisplay(linear.get(), *curve, look.get()), white / 65536.0};
 }
 
 }  // namespace rv

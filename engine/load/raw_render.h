@@ -3,6 +3,8 @@
 // taken from the picture itself, and the display curve the 8-bit decode uses.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/image.h"
@@ -29,11 +31,33 @@ uint32_t AutoWhiteLevel(FIBITMAP* rgb16);
 using DisplayCurve = std::array<uint8_t, 65536>;
 void BuildDisplayCurve(uint32_t white, DisplayCurve& curve);
 
-// A 24-bit copy of a 48-bit RGB image through the curve, with its metadata and ICC profile.
-Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve);
+// A per-pixel step on the linear 16-bit decode, run inside the one pass that makes the
+// 24-bit picture (or on its own over a 48-bit one): a rendering such as a camera look.
+class LinearLook {
+ public:
+  virtual ~LinearLook() = default;
+  // Changes `count` pixels of one row of linear RGB in place. Rows are handed to several
+  // threads at once: this must not change shared state.
+  virtual void TransformRow(FIRGB16* row, unsigned count) const = 0;
+  // The 16-bit to 8-bit table used after TransformRow, in place of the display curve (for a
+  // look that brings its own tone curve); nullptr keeps the display curve.
+  virtual const DisplayCurve* EightBitCurve() const { return nullptr; }
+};
 
-// Decodes the whole RAW image to 24 bits: with RawBrightness AUTO through the
-// white point above, with FIXED FreeImage's own 24-bit decode unchanged.
-RawRendering RenderRaw24(const std::string& path, const Settings& s);
+// Picks the look for one decoded file from its linear decode and its white level, before
+// the pass; nullptr keeps the neutral rendering.
+using LookChooser = std::function<std::unique_ptr<LinearLook>(FIBITMAP* linear, uint32_t white)>;
+
+// A 24-bit copy of a 48-bit RGB image through the curve, with its metadata and ICC profile.
+// With a look, each row of rgb16 first goes through it (in place).
+Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook* look = nullptr);
+
+// A look over a whole 48-bit image in place, for output that keeps 16 bits.
+void ApplyLook(FIBITMAP* rgb16, const LinearLook& look);
+
+// Decodes the whole RAW image to 24 bits: with RawBrightness AUTO through the white point
+// above (and the look chooseLook picks, if any), with FIXED FreeImage's own 24-bit decode
+// unchanged.
+RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook = {});
 
 }  // namespace rv

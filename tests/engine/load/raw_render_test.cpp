@@ -167,6 +167,130 @@ TEST(RenderRaw24, TheCurveAtFullScaleIsTheOneOfFreeImagesDecode) {
   EXPECT_LE(worst, 1);
 }
 
+// A 48-bit image of varied rows, tall enough to be split into bands of rows.
+Image VariedImage(unsigned width, unsigned height) {
+  Image image(FreeImage_AllocateT(FIT_RGB16, static_cast<int>(width), static_cast<int>(height)));
+  for (unsigned y = 0; y < height; ++y) {
+    auto* pixel = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(image.get(), y));
+    for (unsigned x = 0; x < width; ++x) {
+      pixel[x].red = static_cast<WORD>((x * 2654435761u + y * 40503u) >> 16);
+      pixel[x].green = static_cast<WORD>(y * 97 + x);
+      pixel[x].blue = static_cast<WORD>(x * y);
+    }
+  }
+  return image;
+}
+
+std::vector<BYTE> Bytes24(const Image& image) {
+  std::vector<BYTE> bytes;
+  for (unsigned y = 0; y < image.Height(); ++y) {
+    const BYTE* line = FreeImage_GetScanLine(image.get(), y);
+    bytes.insert(bytes.end(), line, line + 3 * image.Width());
+  }
+  return bytes;
+}
+
+class ThreadBudget {
+ public:
+  explicit ThreadBudget(const char* threads) {
+    if (const char* old = std::getenv("OMP_NUM_THREADS")) old_ = old;
+    setenv("OMP_NUM_THREADS", threads, 1);
+  }
+  ~ThreadBudget() { old_.empty() ? unsetenv("OMP_NUM_THREADS") : setenv("OMP_NUM_THREADS", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+TEST(RenderRaw24, BandsOfRowsGiveTheOneThreadResult) {
+  const Image image = VariedImage(37, 1000);
+  auto curve = std::make_unique<DisplayCurve>();
+  BuildDisplayCurve(40000, *curve);
+  uint32_t white[2];
+  std::vector<BYTE> mapped[2];
+  for (int i = 0; i < 2; ++i) {
+    const ThreadBudget budget(i == 0 ? "1" : "7");
+    white[i] = AutoWhiteLevel(image.get());
+    mapped[i] = Bytes24(MapToDisplay(image.get(), *curve));
+  }
+  EXPECT_EQ(white[0], white[1]);
+  EXPECT_EQ(mapped[0], mapped[1]);
+}
+
+// Swaps red and blue and halves them; with its own table, 16 bits go to 8 by the high byte.
+class SwapLook : public LinearLook {
+ public:
+  explicit SwapLook(bool ownCurve) {
+    if (!ownCurve) return;
+    curve_ = std::make_unique<DisplayCurve>();
+    for (unsigned v = 0; v < curve_->size(); ++v) (*curve_)[v] = static_cast<uint8_t>(v >> 8);
+  }
+  void TransformRow(FIRGB16* row, unsigned count) const override {
+    for (unsigned x = 0; x < count; ++x) {
+      std::swap(row[x].red, row[x].blue);
+      row[x].red /= 2, row[x].blue /= 2;
+    }
+  }
+  const DisplayCurve* EightBitCurve() const override { return curve_.get(); }
+
+ private:
+  std::unique_ptr<DisplayCurve> curve_;
+};
+
+TEST(RenderRaw24, ALookRunsOnEachRowBeforeTheEightBitTable) {
+  const ThreadBudget budget("4");
+  auto curve = std::make_unique<DisplayCurve>();
+  BuildDisplayCurve(30000, *curve);
+  for (const bool ownCurve : {false, true}) {
+    SCOPED_TRACE(ownCurve ? "the look's table" : "the display curve");
+    const SwapLook look(ownCurve);
+    const Image source = VariedImage(21, 300), changed = VariedImage(21, 300);
+    const Image viaLook = MapToDisplay(changed.get(), *curve, &look);
+    for (unsigned y = 0; y < source.Height(); ++y) {
+      const auto* in = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(source.get(), y));
+      const BYTE* out = FreeImage_GetScanLine(viaLook.get(), y);
+      for (unsigned x = 0; x < source.Width(); ++x, out += 3) {
+        const DisplayCurve& table = ownCurve ? *look.EightBitCurve() : *curve;
+        ASSERT_EQ(out[FI_RGBA_RED], table[in[x].blue / 2]) << x << "," << y;
+        ASSERT_EQ(out[FI_RGBA_GREEN], table[in[x].green]) << x << "," << y;
+        ASSERT_EQ(out[FI_RGBA_BLUE], table[in[x].red / 2]) << x << "," << y;
+      }
+    }
+  }
+  // On its own, for output that keeps 16 bits: every row once.
+  const Image source = VariedImage(21, 300), changed = VariedImage(21, 300);
+  ApplyLook(changed.get(), SwapLook(false));
+  for (unsigned y = 0; y < source.Height(); ++y) {
+    const auto* in = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(source.get(), y));
+    const auto* out = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(changed.get(), y));
+    for (unsigned x = 0; x < source.Width(); ++x)
+      ASSERT_TRUE(out[x].red == in[x].blue / 2 && out[x].green == in[x].green && out[x].blue == in[x].red / 2)
+          << x << "," << y;
+  }
+}
+
+TEST(RenderRaw24, TheChosenLookSeesTheLinearDecodeAndItsWhite) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(test::WriteDng(dir / "scene.dng", {}));
+  const Settings s = test::CommandLineSettings();
+  const RawRendering neutral = RenderRaw24(dir / "scene.dng", s);
+  uint32_t seenWhite = 0;
+  unsigned seenWidth = 0;
+  const RawRendering none = RenderRaw24(dir / "scene.dng", s, [&](FIBITMAP* linear, uint32_t white) {
+    seenWhite = white, seenWidth = FreeImage_GetWidth(linear);
+    return std::unique_ptr<LinearLook>();
+  });
+  ASSERT_TRUE(neutral.image && none.image);
+  EXPECT_EQ(seenWhite, static_cast<uint32_t>(neutral.whitePoint * 65536));
+  EXPECT_EQ(seenWidth, neutral.image.Width());
+  EXPECT_EQ(Bytes24(none.image), Bytes24(neutral.image)) << "no look: the neutral rendering";
+  const RawRendering swapped = RenderRaw24(dir / "scene.dng", s, [](FIBITMAP*, uint32_t) {
+    return std::unique_ptr<LinearLook>(std::make_unique<SwapLook>(true));
+  });
+  ASSERT_TRUE(swapped.image);
+  EXPECT_NE(Bytes24(swapped.image), Bytes24(neutral.image));
+}
+
 TEST(RenderRaw24, NotARawFileGivesNothing) {
   test::ScratchDir dir;
   ASSERT_TRUE(test::WriteTextFile(dir / "notes.nef", "not a picture"));
