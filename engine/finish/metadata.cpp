@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "engine/finish/metadata_truth.h"
 
 namespace rv {
 namespace {
@@ -26,45 +29,65 @@ void SetMainOrientation(FIBITMAP* image) {
   FreeImage_DeleteTag(tag);
 }
 
-// Rewrites IFD0's Orientation in an "Exif\0\0" + TIFF block; false when there is none.
-bool PatchExifBlock(std::vector<uint8_t>& block) {
-  constexpr size_t kSignature = 6;
-  if (block.size() < kSignature + 8 || std::memcmp(block.data(), "Exif\0\0", kSignature) != 0) return false;
-  uint8_t* tiff = block.data() + kSignature;
-  const size_t size = block.size() - kSignature;
-  const bool big = tiff[0] == 'M' && tiff[1] == 'M';
-  if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) return false;
-  auto u16 = [&](size_t at) { return big ? (tiff[at] << 8 | tiff[at + 1]) : (tiff[at + 1] << 8 | tiff[at]); };
-  auto u32 = [&](size_t at) { return big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at); };
-  if (u16(2) != 42) return false;
-  const size_t ifd = u32(4);
-  if (ifd > size - 2) return false;
-  for (size_t i = 0, count = u16(ifd); i < count; ++i) {
-    const size_t entry = ifd + 2 + 12 * i;
-    if (entry + 12 > size) return false;
-    if (u16(entry) == kOrientationTag && u16(entry + 2) == FIDT_SHORT && u32(entry + 4) == 1) {
-      tiff[entry + 8] = big ? 0 : kUpright;
-      tiff[entry + 9] = big ? kUpright : 0;
-      return true;
-    }
-  }
-  return false;
+// Exiv2's in-place write of tiff for exif; false when it has to write the block anew (into rebuilt).
+// (exif by value: Exiv2 0.28 edits the one it is given.)
+bool EncodeInPlace(std::vector<uint8_t>& tiff, Exiv2::ByteOrder order, Exiv2::ExifData exif,
+                   Exiv2::Blob& rebuilt) {
+  return Exiv2::ExifParser::encode(rebuilt, tiff.data(), tiff.size(), order, exif) == Exiv2::wmNonIntrusive;
 }
 
-void SetRawExifOrientation(FIBITMAP* image) {
+// FreeImage's Exif block ("Exif\0\0" and a TIFF structure) made true through Exiv2. Where only
+// values change, Exiv2 edits the block in place; where tags go, it writes the block anew.
+// False when nothing needed changing or Exiv2 cannot read the block.
+bool MakeExifBlockTrue(std::vector<uint8_t>& block) {
+  constexpr size_t kSignature = 6;
+  if (block.size() < kSignature + 8 || std::memcmp(block.data(), "Exif\0\0", kSignature) != 0) return false;
+  try {
+    exiv2::Prepare();
+    const std::vector<uint8_t> original(block.begin() + kSignature, block.end());
+    Exiv2::ExifData exif;
+    const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, original.data(), original.size());
+    const Exiv2::ExifData unchanged = exif;
+    if (order == Exiv2::invalidByteOrder || !MakeExifTrue(exif, SavedPicture{1, 0, 0, true})) return false;
+    std::vector<uint8_t> tiff = original;
+    Exiv2::Blob rebuilt;
+    if (EncodeInPlace(tiff, order, exif, rebuilt)) {
+      // The in-place write also recounts a maker note as Exiv2 sizes it, which can make it
+      // overlap the tags after it: what it changes without any edit is put back.
+      std::vector<uint8_t> untouched = original;
+      Exiv2::Blob unused;
+      if (EncodeInPlace(untouched, order, unchanged, unused))
+        for (size_t i = 0; i < tiff.size(); ++i)
+          if (untouched[i] != original[i]) tiff[i] = original[i];
+    } else {
+      tiff.assign(rebuilt.begin(), rebuilt.end());
+    }
+    block.resize(kSignature);
+    block.insert(block.end(), tiff.begin(), tiff.end());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void SetRawExifTrue(FIBITMAP* image) {
   FITAG* tag = nullptr;
   if (!FreeImage_GetMetadata(FIMD_EXIF_RAW, image, "ExifRaw", &tag) || !FreeImage_GetTagValue(tag)) return;
   const auto* value = static_cast<const uint8_t*>(FreeImage_GetTagValue(tag));
   std::vector<uint8_t> block(value, value + FreeImage_GetTagLength(tag));
-  if (!PatchExifBlock(block)) return;
+  if (!MakeExifBlockTrue(block)) return;
   FITAG* patched = FreeImage_CloneTag(tag);
   if (!patched) return;
+  FreeImage_SetTagLength(patched, static_cast<DWORD>(block.size()));
+  FreeImage_SetTagCount(patched, static_cast<DWORD>(block.size()));
   FreeImage_SetTagValue(patched, block.data());
   FreeImage_SetMetadata(FIMD_EXIF_RAW, image, "ExifRaw", patched);
   FreeImage_DeleteTag(patched);
 }
 
-// tiff:Orientation="6" or <tiff:Orientation>6</tiff:Orientation> becomes 1.
+// tiff:Orientation="6" or <tiff:Orientation>6</tiff:Orientation> becomes 1. FreeImage writes the
+// packet as it was read; a text edit keeps the packet's own form, where Exiv2 would write it
+// anew (and cannot read every packet cameras and editors leave).
 bool PatchXmp(std::string& xmp) {
   bool changed = false;
   const std::string name = "tiff:Orientation";
@@ -119,7 +142,7 @@ void MetadataHolder::CopyBackUpright(FIBITMAP* image) const {
 void MakeOrientationUpright(FIBITMAP* image) {
   if (!image) return;
   SetMainOrientation(image);
-  SetRawExifOrientation(image);
+  SetRawExifTrue(image);
   SetXmpOrientation(image);
 }
 

@@ -2,15 +2,14 @@
 
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <mutex>
 #include <utility>
 
-#include <exiv2/exiv2.hpp>
 #include <turbojpeg.h>
 
+#include "engine/exiv2.h"
+#include "engine/finish/metadata_truth.h"
+#include "engine/whole_file.h"
 #include "engine/load/file_info.h"
 #include "engine/finish/output.h"
 #include "engine/load/preview.h"
@@ -46,12 +45,6 @@ bool DecodesCleanly(tjhandle decoder, const std::vector<uint8_t>& jpeg, const Jp
   return tjDecompress2(decoder, jpeg.data(), jpeg.size(), pixels.data(), w, 0, height, TJPF_RGB, TJFLAG_FASTDCT) == 0;
 }
 
-// Exiv2 writes its warnings to stderr; a console run keeps its own lines only.
-void QuietMetadataWriter() {
-  static std::once_flag once;
-  std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
-}
-
 // Whether the segments before the first scan hold an Exif APP1 segment.
 bool HasExifSegment(const std::vector<uint8_t>& jpeg) {
   size_t at = 2;  // after SOI
@@ -66,26 +59,24 @@ bool HasExifSegment(const std::vector<uint8_t>& jpeg) {
   return false;
 }
 
-// The Exif Orientation of a JPEG in memory set to value; a JPEG without Exif that
-// should read 1 is left byte for byte. The entropy-coded data is never rewritten.
-bool SetOrientation(std::vector<uint8_t>& jpeg, int value) {
-  if (value == 1 && !HasExifSegment(jpeg)) return true;
-  QuietMetadataWriter();
+// The Exif of a JPEG in memory made true for stored pixels a viewer must turn by orientation
+// (1: none); a JPEG without Exif that should read 1 is left byte for byte. The entropy-coded
+// data is never rewritten.
+bool SetOrientation(std::vector<uint8_t>& jpeg, int orientation) {
+  if (orientation == 1 && !HasExifSegment(jpeg)) return true;
   try {
-    auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
-    if (!image.get()) return false;
+    exiv2::Prepare();
+    const exiv2::ImagePtr image = exiv2::Open(jpeg.data(), jpeg.size());
+    if (!image) return false;
     image->readMetadata();
-    Exiv2::ExifData& exif = image->exifData();
-    const Exiv2::ExifKey key("Exif.Image.Orientation");
-    if (value == 1 && exif.findKey(key) == exif.end()) return true;
-    exif[key.key()] = static_cast<uint16_t>(value);
+    if (!MakeExifTrue(image->exifData(), SavedPicture{static_cast<uint16_t>(orientation), 0, 0, true})) return true;
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
     if (io.open() != 0) return false;
-    std::vector<uint8_t> written(io.size());
-    const long read = io.read(written.data(), static_cast<long>(written.size()));
+    std::vector<uint8_t> written(static_cast<size_t>(io.size()));
+    const size_t read = static_cast<size_t>(io.read(written.data(), written.size()));
     io.close();
-    if (read != static_cast<long>(written.size())) return false;
+    if (read != written.size()) return false;
     jpeg = std::move(written);
     return true;
   } catch (const std::exception&) {
@@ -93,14 +84,17 @@ bool SetOrientation(std::vector<uint8_t>& jpeg, int value) {
   }
 }
 
-// The same on a file, rewritten in place (the save's temporary file).
-void SetFileOrientation(const std::string& path, int value) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  if (jpeg.empty() || !SetOrientation(jpeg, value)) return;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+// The same on a file, rewritten in place (the save's temporary file): a write that fails
+// puts the file back as it was and says why.
+bool SetFileOrientation(const std::string& path, int orientation, std::string& why) {
+  std::vector<uint8_t> original;
+  if (!ReadWholeFile(path, original, why)) return false;
+  std::vector<uint8_t> jpeg = original;
+  if (!SetOrientation(jpeg, orientation)) {
+    why = "its Exif cannot be edited";
+    return false;
+  }
+  return jpeg == original || WriteWholeFile(path, jpeg, why, &original);
 }
 
 }  // namespace
@@ -174,7 +168,8 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
   const int orientation = upright->orientation;
   const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
-    if (orientation != 1) SetFileOrientation(temporary, orientation);
+    std::string why;
+    if (orientation != 1) SetFileOrientation(temporary, orientation, why);
   };
   file.outcome = FinishOutput(
       s, job, task, file, claim, upright->width, upright->height,

@@ -1,6 +1,5 @@
 #include "engine/load/heard_load.h"
 
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "engine/load/failure_reason.h"
 #include "engine/load/load.h"
 #include "engine/load/raw_structure.h"
+#include "engine/whole_file.h"
 
 namespace rv {
 namespace {
@@ -16,11 +16,9 @@ constexpr const char* kCutShort = "the file is cut short";
 // The RAW decoder reading from memory: through FreeImage's file reader LibRaw's many small
 // reads each become a locked fread call.
 Image DecodeRawFromMemory(const std::string& path, int flags) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
-  std::vector<BYTE> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (size <= 0 || size > std::numeric_limits<DWORD>::max() || !in.seekg(0) ||
-      !in.read(reinterpret_cast<char*>(bytes.data()), size))
+  std::vector<BYTE> bytes;
+  std::string why;  // a file that cannot be read whole is left to FreeImage's own reader
+  if (!ReadWholeFile(path, bytes, why) || bytes.empty() || bytes.size() > std::numeric_limits<DWORD>::max())
     return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
   FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
   Image image(FreeImage_LoadFromMemory(FIF_RAW, memory, flags));
