@@ -49,7 +49,7 @@ bool TakeInstanceLock() {
   return true;
 }
 
-int RunShell(ShellMode mode, const std::string& argument) {
+int RunShell(ShellMode mode, const std::string& argument, const std::vector<std::string>& files) {
   if (!HasDisplay()) {
     PrintLine("Error: cannot open the window: no display");
     return kExitNothingConverted;
@@ -62,9 +62,13 @@ int RunShell(ShellMode mode, const std::string& argument) {
     PrintLine("Error: cannot open the window: the window module is missing");
     return kExitNothingConverted;
   }
-  return entry(static_cast<int>(mode), argument.c_str());
+  std::vector<const char*> list;
+  for (const std::string& file : files) list.push_back(file.c_str());
+  list.push_back(nullptr);
+  const VelinxShellStart start{static_cast<int>(mode), argument.c_str(), list.data(), -1};
+  return entry(&start);
 }
 
-int RunGraphical(const std::string& inputFile) { return RunShell(ShellMode::MainWindow, inputFile); }
+int RunGraphical(const std::vector<std::string>& files) { return RunShell(ShellMode::MainWindow, {}, files); }
 
 }  // namespace rv

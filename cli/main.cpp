@@ -1,4 +1,5 @@
 // velinxcmd: a command-line converter that opens its window when started without an input file.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     return rv::RunBatchWorker(std::atoi(params[0].c_str() + std::strlen(rv::kWorkerParameter)));
   if (auto code = rv::RunCommandLine(argv[0], params)) return *code;
   std::signal(SIGPIPE, SIG_DFL);  // the window's helpers inherit the usual disposition
-  // A lone file name is what the desktop's "Open with" hands over: the window starts with it.
-  const bool file = params.size() == 1 && !params[0].empty() && params[0][0] != '-';
-  return rv::RunGraphical(file ? params[0] : std::string());
+  // File names alone are what the desktop's "Open with" hands over: the window queues them.
+  const bool files = !params.empty() && std::all_of(params.begin(), params.end(), [](const std::string& p) {
+    return !p.empty() && p[0] != '-';
+  });
+  return rv::RunGraphical(files ? params : std::vector<std::string>());
 }

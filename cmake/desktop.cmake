@@ -17,6 +17,18 @@ add_custom_command(OUTPUT ${RV_ICON_STAMP}
   VERBATIM)
 add_custom_target(velinx_icons ALL DEPENDS ${RV_ICON_STAMP})
 
+# The metainfo provides the media types the menu entry opens, read from the entry itself.
+file(READ packaging/rawvelin.desktop.in RV_DESKTOP_ENTRY)
+string(REGEX MATCH "\nMimeType=[^\n]*" RV_MIME_LINE "${RV_DESKTOP_ENTRY}")
+string(REGEX REPLACE "^\nMimeType=" "" RV_MIME_TYPES "${RV_MIME_LINE}")
+set(RV_PROVIDED_MEDIATYPES "")
+foreach(type IN LISTS RV_MIME_TYPES)
+  if(type)
+    string(APPEND RV_PROVIDED_MEDIATYPES "\n    <mediatype>${type}</mediatype>")
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/rawvelin.desktop.in)
+
 configure_file(packaging/rawvelin.desktop.in ${CMAKE_BINARY_DIR}/desktop/${RV_APP_ID}.desktop @ONLY)
 configure_file(packaging/rawvelin.metainfo.xml.in ${CMAKE_BINARY_DIR}/desktop/${RV_APP_ID}.metainfo.xml @ONLY)
 

@@ -1,5 +1,5 @@
 # What the window layer needs beside its code, all made at build time: the built-in
-# pictures (embedded into the core), the default theme archive, the manual and its man page.
+# pictures (embedded into the core), the default theme archive and the manual.
 # Everything lands in the build folder as it is laid out in <prefix>/share/velinx, so the
 # program finds it from either place.
 
@@ -23,24 +23,14 @@ add_custom_command(OUTPUT ${RV_PICTURES_SOURCE} ${RV_THEME_ARCHIVE}
 target_sources(velinx_core PRIVATE ${RV_PICTURES_SOURCE})
 target_compile_definitions(velinx_core PRIVATE RV_BUILTIN_PICTURES)
 
-add_executable(html_to_man tools/html_to_man.cpp)
-target_compile_options(html_to_man PRIVATE -Wall -Wextra)
-
 set(RV_MANUAL_SOURCE ${CMAKE_SOURCE_DIR}/docs/velinx.html)
 set(RV_MANUAL ${CMAKE_BINARY_DIR}/velinx.html)
-set(RV_MAN_PAGE ${CMAKE_BINARY_DIR}/velinxcmd.1)
 add_custom_command(OUTPUT ${RV_MANUAL}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${RV_MANUAL_SOURCE} ${RV_MANUAL}
   DEPENDS ${RV_MANUAL_SOURCE}
   VERBATIM)
-add_custom_command(OUTPUT ${RV_MAN_PAGE}
-  COMMAND ${RV_BUILD_TOOL_ENV} $<TARGET_FILE:html_to_man> ${RV_MANUAL_SOURCE} ${RV_MAN_PAGE} velinxcmd "${PROJECT_NAME} ${PROJECT_VERSION}"
-  DEPENDS html_to_man ${RV_MANUAL_SOURCE}
-  COMMENT "Making the velinxcmd(1) man page from the manual"
-  VERBATIM)
-add_custom_target(velinx_docs ALL DEPENDS ${RV_MANUAL} ${RV_MAN_PAGE})
+add_custom_target(velinx_docs ALL DEPENDS ${RV_MANUAL})
 add_dependencies(velinx_shell velinx_docs)
 
 install(FILES ${RV_THEME_ARCHIVE} DESTINATION ${CMAKE_INSTALL_DATADIR}/velinx/gfx)
 install(FILES ${RV_MANUAL} DESTINATION ${CMAKE_INSTALL_DATADIR}/velinx)
-install(FILES ${RV_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -8,7 +8,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
   libturbojpeg0-dev libraw-dev libraw-bin
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
+  openbox xdotool
   rawtran-doc
 )
 missing=()

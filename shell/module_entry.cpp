@@ -31,7 +31,7 @@ class ShellApp : public wxApp {
 
 }  // namespace
 
-int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const std::string& inputFile) {
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const std::vector<std::string>& inputFiles) {
   // The desktop size for the centred default position, before the settings are read.
   const wxSize display = wxGetDisplaySize();
   if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
@@ -46,9 +46,9 @@ int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const 
   // The main window and its loop.
   auto* window = new MainWindow;
   window->StartMainWindow();
-  if (!inputFile.empty()) {
+  if (!inputFiles.empty()) {
     wxArrayString files;
-    files.Add(wxString::FromUTF8(inputFile));
+    for (const std::string& file : inputFiles) files.Add(wxString::FromUTF8(file));
     window->FileDropTarget()->OnDropFiles(0, 0, files);
   }
   if (onShown) window->CallAfter([window, onShown] { onShown(*window); });
@@ -64,7 +64,7 @@ int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const 
 
 }  // namespace rv::shell
 
-extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode, const char* argument) {
+extern "C" __attribute__((visibility("default"))) int velinx_shell_main(const VelinxShellStart* start) {
   using namespace rv;
   static char programName[] = "velinxcmd";
   static char* argv[] = {programName, nullptr};
@@ -81,7 +81,10 @@ extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode
     return 1;
   }
   wxInitAllImageHandlers();
-  const std::string arg = argument ? argument : "";
+  const int mode = start ? start->mode : 0;
+  const std::string arg = start && start->argument ? start->argument : "";
+  std::vector<std::string> files;
+  for (const char* const* file = start ? start->files : nullptr; file && *file; ++file) files.emplace_back(*file);
   if (mode != 0) {
     // The module has its own copy of the records: the command-line driver's start-up
     // (desktop size, format tables, job, default settings, texts) is repeated here for it.
@@ -97,7 +100,7 @@ extern "C" __attribute__((visibility("default"))) int velinx_shell_main(int mode
   int code = 0;
   switch (mode) {
     case 0:
-      code = shell::RunMainWindowSession(nullptr, arg);
+      code = shell::RunMainWindowSession(nullptr, files);
       break;
     case 1:
       RunUninstallPage();

@@ -110,7 +110,8 @@ TEST_F(DesktopInstall, MenuEntryNamesTheProgramAndTheRawTypes) {
   const auto keys = DesktopKeys(ReadText(entry));
   EXPECT_EQ(keys.at("Name"), "Rawvelin");
   EXPECT_EQ(keys.at("GenericName"), "RAW Photo Converter");
-  EXPECT_EQ(keys.at("Exec"), "velinxcmd %f");
+  // Every selected file in one start: the window queues them all.
+  EXPECT_EQ(keys.at("Exec"), "velinxcmd %F");
   EXPECT_EQ(keys.at("Icon"), id_);
   const std::set<std::string> listed = SplitList(keys.at("MimeType"));
   for (const char* type : {"image/x-canon-cr2", "image/x-nikon-nef", "image/x-adobe-dng", "image/x-sony-arw"})
@@ -144,6 +145,12 @@ TEST_F(DesktopInstall, MetainfoValidates) {
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + id_ + ".desktop</launchable>"), std::string::npos);
   EXPECT_NE(text.find("<description>"), std::string::npos);
   EXPECT_NE(text.find("<screenshot type=\"default\">"), std::string::npos);
+  // What a software centre offers the program for: the RAW types the menu entry opens.
+  const auto entryTypes = SplitList(DesktopKeys(ReadText(Share("applications/" + id_ + ".desktop"))).at("MimeType"));
+  ASSERT_FALSE(entryTypes.empty());
+  for (const std::string& type : entryTypes)
+    EXPECT_NE(text.find("<mediatype>" + type + "</mediatype>"), std::string::npos) << type;
+  for (const char* words : {"folders", "drop", "batch"}) EXPECT_NE(text.find(words), std::string::npos) << words;
 
   const std::string validator = ToolPath("appstreamcli");
   if (validator.empty()) GTEST_SKIP() << "appstreamcli is not installed";
@@ -172,7 +179,9 @@ TEST(DesktopPackage, DebHoldsTheProgramModulesDataAndDesktopFiles) {
   for (const std::string& file :
        {std::string("./usr/bin/velinxcmd"), std::string("./usr/bin/runhidden"), std::string("/velinx/libvelinx-shell.so"),
         std::string("/velinx/libvelinx-draw.so"), std::string("./usr/share/velinx/gfx/handdrawn.zip"),
-        std::string("./usr/share/velinx/velinx.html"), std::string("./usr/share/man/man1/velinxcmd.1"),
+        std::string("./usr/share/velinx/velinx.html"), std::string("./usr/share/man/man1/velinxcmd.1.gz"),
+        std::string("./usr/share/man/man1/runhidden.1.gz"), std::string("./usr/share/doc/rawvelin/changelog.gz"),
+        std::string("./usr/share/doc/rawvelin/copyright"),
         "./usr/share/applications/" + id + ".desktop", "./usr/share/metainfo/" + id + ".metainfo.xml",
         "./usr/share/icons/hicolor/48x48/apps/" + id + ".png",
         "./usr/share/icons/hicolor/scalable/apps/" + id + ".svg"})
@@ -185,6 +194,19 @@ TEST(DesktopPackage, DebHoldsTheProgramModulesDataAndDesktopFiles) {
   EXPECT_NE(depends.out.find("libfreeimage3"), std::string::npos) << depends.out;
   EXPECT_NE(depends.out.find("libcairo2"), std::string::npos) << depends.out;
   EXPECT_NE(depends.out.find("libwxgtk"), std::string::npos) << depends.out;
+
+  // Debian's own check: no error, no warning, and the hardening it looks for in every binary.
+  if (ToolPath("lintian").empty()) GTEST_SKIP() << "lintian is not installed";
+  const auto lint = Shell("lintian --display-info --pedantic " + Quoted(deb));
+  std::string complaints;
+  for (const std::string& line : test::SplitLines(lint.out)) {
+    // runhidden's one fortifiable call reads into an int of known size, which the compiler
+    // proves safe, so no checked variant is linked although it is built fortified.
+    if (line.find("hardening-no-fortify-functions [usr/bin/runhidden]") != std::string::npos) continue;
+    if (line.starts_with("E: ") || line.starts_with("W: ") || line.find(" hardening-") != std::string::npos)
+      complaints += line + "\n";
+  }
+  EXPECT_EQ(complaints, "") << lint.out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <wx/dnd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -66,20 +67,31 @@ TEST_F(SessionTest, ClosingTheWindowSavesGeometryAndTheRecentFolder) {
   EXPECT_EQ(shell::ShellSettings().ConfigPath, ConfigFile());
 }
 
-// The file the desktop hands over ("velinxcmd %f") starts in the input field, as if dropped.
-TEST_F(SessionTest, AFileHandedOverAtTheStartIsTheInputFile) {
+// The files the desktop hands over ("velinxcmd %F") start in the input field, as if dropped:
+// one file as the input file, several files and folders as the queue.
+TEST_F(SessionTest, FilesHandedOverAtTheStartAreTheInput) {
   ScratchDir photos;
-  const std::string raw = photos / "b.nef";
+  const std::string raw = photos / "b.nef", second = photos / "c.cr2";
   WriteTextFile(raw, "raw");
+  WriteTextFile(second, "raw");
+  const std::string card = photos / "card/";
+  std::filesystem::create_directories(card);
+  WriteTextFile(card + "d.dng", "raw");
   std::string field, folder;
-  shell::RunMainWindowSession(
-      [&](shell::MainWindow& w) {
-        field = w.InputFieldText();
-        folder = w.FolderListText();
-        w.Close();
-      },
-      raw);
+  std::vector<std::string> queued;
+  const auto look = [&](shell::MainWindow& w) {
+    field = w.InputFieldText();
+    folder = w.FolderListText();
+    queued = w.Queue().inputs;
+    w.Close();
+  };
+  shell::RunMainWindowSession(look, {raw});
   EXPECT_EQ(field, raw);
+  EXPECT_EQ(folder, photos.path());
+  EXPECT_TRUE(queued.empty());
+
+  shell::RunMainWindowSession(look, {second, raw, card});
+  EXPECT_EQ(queued, (std::vector<std::string>{raw, second, card}));
   EXPECT_EQ(folder, photos.path());
 }
 
