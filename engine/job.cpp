@@ -48,7 +48,6 @@ void ResetConversionJob() {
   ConversionJob& j = gJob;
   j.ProgramFolder = ExecutableFolder();
   j.CommandLineRun = 0;
-  j.InterfaceRefresh = 0;
   j.RandomNumber = DrawRandomNumber();
   j.FileNumber = 1;
   j.InputType.clear();
@@ -60,7 +59,6 @@ void ResetConversionJob() {
   j.OutputFif = 0;
   j.SaveFlags = 0;
   j.AutoBpp = 0;
-  j.PreferencesTab = 0;
   gInputFiles.clear();
   RebuildInputExtensions();
 }

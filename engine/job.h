@@ -25,12 +25,8 @@ struct ConversionJob {
   int32_t OutputBpp = 0;      // 0: settled for each file (AutoBpp)
   int32_t SaveFlags = 0;
   int8_t AutoBpp = 0;
-  int32_t InterfaceRefresh = 0;
   int8_t CommandLineRun = 0;
   std::string LogMode;
-  std::string CustomFromExtension;
-  std::string CustomToExtension;
-  int8_t PreferencesTab = 0;
 };
 
 struct ConversionProgress {
@@ -60,7 +56,7 @@ int32_t DrawRandomNumber();
 // The folder of the running executable, ending with "/".
 std::string ExecutableFolder();
 
-// Empties the job (LogMode and the custom extensions keep their values), clears gInputFiles and
+// Empties the job (LogMode keeps its value), clears gInputFiles and
 // rebuilds InputExtensions() from InputFormatTable() (which must already be filled).
 void ResetConversionJob();
 // Queues path as the only input file. False for an existing empty file or an

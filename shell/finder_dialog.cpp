@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 #include "shell/core/finder.h"
 #include "shell/dialogs.h"
 #include "shell/shell_services.h"
@@ -42,12 +42,12 @@ void FinderDialog::Act(int control) {
 }
 
 void FinderDialog::Search() {
-  if (!ReadFinderExtensions(from_->GetValue().utf8_string(), to_->GetValue().utf8_string(), gJob)) {
+  if (!ReadFinderExtensions(from_->GetValue().utf8_string(), to_->GetValue().utf8_string(), gWindow)) {
     ShowWarning(GetText("Msg", "Empty extensions"), this);
     return;
   }
   Hide();
-  OpenWithShell(FinderPageAddress(gJob));
+  OpenWithShell(FinderPageAddress(gWindow));
   Act(kCloseRequest);
 }
 

@@ -19,6 +19,7 @@
 #include "shell/core/recent_folders.h"
 #include "shell/core/shell_targets.h"
 #include "shell/core/theme.h"
+#include "shell/core/window_state.h"
 #include "shell/dialogs.h"
 #include "shell/gtk_calls.h"
 #include "shell/picture_source.h"
@@ -70,10 +71,10 @@ struct CommandRow {
 // Commands 8 and 17: the preferences dialog on a page; afterwards the window takes over
 // what it changed (pictures, the selected output format, the folder history's length).
 void OpenPreferences(MainWindow& window, int tab) {
-  gJob.PreferencesTab = static_cast<int8_t>(tab);
+  gWindow.PreferencesTab = static_cast<int8_t>(tab);
   int formatIndex = window.FormatList()->GetSelection();
   if (!ShowPreferencesDialog(&window, &formatIndex)) return;
-  const InterfaceRebuild rebuild = TakeInterfaceRefresh(gJob);
+  const InterfaceRebuild rebuild = TakeInterfaceRefresh(gWindow);
   if (rebuild == InterfaceRebuild::ToolBar) {
     LoadTheme(false, false, true);
     window.BuildToolBar();
@@ -450,6 +451,7 @@ void MainWindow::NewJob() {
   ClearQueue();
   RefreshOutputFolderList();
   ResetConversionJob();
+  ResetWindowState();
   inputField_->ChangeValue(wxString());
   folderList_->SetSelection(wxNOT_FOUND);
   SetStatus(GetText("General", "Ready"));

@@ -6,5 +6,6 @@ Settings& ShellSettings() { return gSettings; }
 ConversionJob& ShellJob() { return gJob; }
 InputFileList& ShellInputFiles() { return gInputFiles; }
 ConversionProgress& ShellProgress() { return gProgress; }
+WindowState& ShellWindow() { return gWindow; }
 
 }  // namespace rv::shell

@@ -10,8 +10,7 @@ constexpr const char* kSession = "SESSION";
 // The run-wide fields of the job; the per-file ones come with each task.
 constexpr std::array kJobText{
     &ConversionJob::ProgramFolder, &ConversionJob::OutputFolder,        &ConversionJob::InputType,
-    &ConversionJob::OutputExtension, &ConversionJob::LogMode,           &ConversionJob::CustomFromExtension,
-    &ConversionJob::CustomToExtension,
+    &ConversionJob::OutputExtension, &ConversionJob::LogMode,
 };
 
 }  // namespace

@@ -34,14 +34,14 @@ std::string CleanFinderExtension(std::string_view text) {
   return KeepAlphanumeric(lower);
 }
 
-bool ReadFinderExtensions(std::string_view from, std::string_view to, ConversionJob& job) {
-  job.CustomFromExtension = CleanFinderExtension(from);
-  job.CustomToExtension = CleanFinderExtension(to);
-  return !job.CustomFromExtension.empty() && !job.CustomToExtension.empty();
+bool ReadFinderExtensions(std::string_view from, std::string_view to, WindowState& window) {
+  window.CustomFromExtension = CleanFinderExtension(from);
+  window.CustomToExtension = CleanFinderExtension(to);
+  return !window.CustomFromExtension.empty() && !window.CustomToExtension.empty();
 }
 
-std::string FinderPageAddress(const ConversionJob& job) {
-  return SitePage("/find/" + job.CustomFromExtension + "-" + job.CustomToExtension + "/");
+std::string FinderPageAddress(const WindowState& window) {
+  return SitePage("/find/" + window.CustomFromExtension + "-" + window.CustomToExtension + "/");
 }
 
 }  // namespace rv::shell

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 
 namespace rv::shell {
 
@@ -16,10 +16,10 @@ inline constexpr std::size_t kFinderExtensionLength = 12;
 std::string KeepAlphanumeric(std::string_view text);
 // Lower-cased, cut to its first 12 characters, then KeepAlphanumeric.
 std::string CleanFinderExtension(std::string_view text);
-// Sets job.CustomFromExtension and job.CustomToExtension from the two fields; true when
-// both are non-empty.
-bool ReadFinderExtensions(std::string_view from, std::string_view to, ConversionJob& job);
+// Sets window.CustomFromExtension and window.CustomToExtension from the two fields; true
+// when both are non-empty.
+bool ReadFinderExtensions(std::string_view from, std::string_view to, WindowState& window);
 // The web site followed by "/find/<from>-<to>/".
-std::string FinderPageAddress(const ConversionJob& job);
+std::string FinderPageAddress(const WindowState& window);
 
 }  // namespace rv::shell

@@ -7,8 +7,8 @@
 namespace rv {
 
 void PreferencesDialog::NoteInterfaceChange() {
-  job_.InterfaceRefresh = InterfaceRefreshAfter(job_.InterfaceRefresh, Find("UiSize")->Value(), settings_.UiSize,
-                                                Find("UiTheme")->Key(), settings_.UiTheme);
+  window_.InterfaceRefresh = InterfaceRefreshAfter(window_.InterfaceRefresh, Find("UiSize")->Value(),
+                                                   settings_.UiSize, Find("UiTheme")->Key(), settings_.UiTheme);
 }
 
 void PreferencesDialog::ApplyPreferences() {

@@ -42,7 +42,7 @@ struct PreferencesLinks {
 };
 PreferencesLinks& PreferencesDialogLinks();
 
-// Opens the dialog modally on page gJob.PreferencesTab, which is set back to 0. Returns true
+// Opens the dialog modally on page gWindow.PreferencesTab, which is set back to 0. Returns true
 // when the settings were changed and saved (OK, or "Defaults" answered yes): the caller then
 // refreshes itself with TakeInterfaceRefresh (core/preferences_rules.h), selects output format
 // entry *outputFormatIndex in its own list and rebuilds the folder history if its size differs

@@ -5,7 +5,7 @@
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 #include "settings/settings.h"
 #include "shell/preferences/preferences_dialog.h"
 #include "shell/preferences/preferences_window.h"
@@ -73,7 +73,7 @@ bool ShowPreferencesDialog(wxWindow* parent, int* outputFormatIndex) {
   bool saved;
   {
     // Destroyed with all its controls before the main window takes the focus back.
-    PreferencesDialog dialog(parent, gSettings, gJob, PreferencesDialogLinks());
+    PreferencesDialog dialog(parent, gSettings, shell::gWindow, PreferencesDialogLinks());
     saved = dialog.ShowModal() == wxID_OK;
     if (outputFormatIndex) *outputFormatIndex = dialog.OutputFormatIndex();
   }

@@ -24,12 +24,12 @@ wxString DialogText(const char* key) { return Wx(GetText("Dialog", key)); }
 
 PreferencesDialog* PreferencesDialog::Current() { return gOpen; }
 
-PreferencesDialog::PreferencesDialog(wxWindow* parent, Settings& settings, ConversionJob& job,
+PreferencesDialog::PreferencesDialog(wxWindow* parent, Settings& settings, shell::WindowState& window,
                                      PreferencesLinks& links)
     : wxDialog(parent, wxID_ANY, PrefText("Title"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       settings_(settings),
-      job_(job),
+      window_(window),
       links_(links) {
   gOpen = this;
   UseCompactControls(this);
@@ -39,7 +39,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, Settings& settings, Conve
   for (std::size_t i = 0; i < pages.size(); ++i) BuildPage(static_cast<int>(i), pages[i]);
   FillPages();
 
-  const int tab = job_.PreferencesTab;
+  const int tab = window_.PreferencesTab;
   if (tab >= 0 && tab < static_cast<int>(panels_.size())) {
     wxTreeItemIdValue cookie;
     wxTreeItemId item = pages_->GetFirstChild(pages_->GetRootItem(), cookie);
@@ -47,7 +47,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, Settings& settings, Conve
     pages_->SelectItem(item);
   }
   ShowPage(tab);
-  job_.PreferencesTab = 0;
+  window_.PreferencesTab = 0;
 
   SetEscapeId(wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 #include "shell/preferences/pref_rows.h"
 
 class wxStaticText;
@@ -19,9 +19,9 @@ namespace rv {
 
 class PreferencesDialog : public wxDialog, private RowHost {
  public:
-  // Creates and fills every page from settings and shows page job.PreferencesTab, which is
-  // set back to 0; OK and Defaults set job.InterfaceRefresh. The window is not shown yet.
-  PreferencesDialog(wxWindow* parent, Settings& settings, ConversionJob& job, PreferencesLinks& links);
+  // Creates and fills every page from settings and shows page window.PreferencesTab, which
+  // is set back to 0; OK and Defaults set window.InterfaceRefresh. The window is not shown yet.
+  PreferencesDialog(wxWindow* parent, Settings& settings, shell::WindowState& window, PreferencesLinks& links);
   ~PreferencesDialog() override;
 
   // The instance that is open, if any.
@@ -61,7 +61,7 @@ class PreferencesDialog : public wxDialog, private RowHost {
   wxWindow* ChooserParent() override { return this; }
 
   Settings& settings_;
-  ConversionJob& job_;
+  shell::WindowState& window_;
   PreferencesLinks& links_;
   wxTreeCtrl* pages_ = nullptr;
   wxStaticText* title_ = nullptr;

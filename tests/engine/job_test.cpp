@@ -59,9 +59,7 @@ TEST_F(JobTest, ResetEmptiesTheListedFields) {
   gJob.FileNumber = 77;
   gJob.OutputFif = gJob.OutputBpp = gJob.SaveFlags = 9;
   gJob.AutoBpp = 1;
-  gJob.InterfaceRefresh = 2;
   gJob.CommandLineRun = 1;
-  gJob.PreferencesTab = 3;
   gJob.LogMode = "T";  // not reset: the screenshot mode sets it before the window starts
   gInputFiles["/x.cr2"] = QueuedFile{1, ""};
   InputExtensions().clear();
@@ -72,16 +70,14 @@ TEST_F(JobTest, ResetEmptiesTheListedFields) {
   EXPECT_EQ(gJob.FileNumber, 1);
   EXPECT_GE(gJob.RandomNumber, 1);
   EXPECT_LE(gJob.RandomNumber, 99999);
-  for (const std::string* s : {&gJob.InputFile, &gJob.InputFolder,
-                               &gJob.OutputFolder, &gJob.InputType, &gJob.OutputExtension})
+  for (const std::string* s :
+       {&gJob.InputFile, &gJob.InputFolder, &gJob.OutputFolder, &gJob.InputType, &gJob.OutputExtension})
     EXPECT_TRUE(s->empty());
   EXPECT_EQ(gJob.OutputFif, 0);
   EXPECT_EQ(gJob.OutputBpp, 0);
   EXPECT_EQ(gJob.SaveFlags, 0);
   EXPECT_EQ(gJob.AutoBpp, 0);
-  EXPECT_EQ(gJob.InterfaceRefresh, 0);
   EXPECT_EQ(gJob.CommandLineRun, 0);
-  EXPECT_EQ(gJob.PreferencesTab, 0);
   EXPECT_EQ(gJob.LogMode, "T");
   EXPECT_TRUE(gInputFiles.empty());
   gJob.LogMode.clear();

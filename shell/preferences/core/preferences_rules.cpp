@@ -43,11 +43,11 @@ int32_t InterfaceRefreshAfter(int32_t current, int32_t dialogSize, int32_t setti
   return current;
 }
 
-InterfaceRebuild TakeInterfaceRefresh(ConversionJob& job) {
-  InterfaceRebuild rebuild = job.InterfaceRefresh == 2   ? InterfaceRebuild::ToolBar
-                             : job.InterfaceRefresh == 1 ? InterfaceRebuild::Everything
-                                                         : InterfaceRebuild::None;
-  if (rebuild != InterfaceRebuild::None) job.InterfaceRefresh = 0;
+InterfaceRebuild TakeInterfaceRefresh(shell::WindowState& window) {
+  InterfaceRebuild rebuild = window.InterfaceRefresh == 2   ? InterfaceRebuild::ToolBar
+                             : window.InterfaceRefresh == 1 ? InterfaceRebuild::Everything
+                                                            : InterfaceRebuild::None;
+  if (rebuild != InterfaceRebuild::None) window.InterfaceRefresh = 0;
   return rebuild;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 #include "settings/settings.h"
 
 namespace rv {
@@ -39,8 +39,8 @@ int32_t InterfaceRefreshAfter(int32_t current, int32_t dialogSize, int32_t setti
 
 enum class InterfaceRebuild : uint8_t { None, ToolBar, Everything };
 // What the main window rebuilds after the dialog (toolbar pictures at the new size only, or
-// all theme pictures, menus, toolbar and buttons); resets job.InterfaceRefresh to 0.
-InterfaceRebuild TakeInterfaceRefresh(ConversionJob& job = gJob);
+// all theme pictures, menus, toolbar and buttons); resets window.InterfaceRefresh to 0.
+InterfaceRebuild TakeInterfaceRefresh(shell::WindowState& window = shell::gWindow);
 // The output-folder history list is rebuilt when its length differs from OutFoldersNumber.
 bool HistoryNeedsRebuild(std::size_t entries, const Settings& s = gSettings);
 

@@ -30,17 +30,17 @@ TEST(ReadFinderExtensions, CleansBothFieldsAndNeedsBoth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-    ConversionJob job;
-    EXPECT_EQ(ReadFinderExtensions(c.from, c.to, job), c.ok);
-    EXPECT_EQ(job.CustomFromExtension, c.cleanFrom);
-    EXPECT_EQ(job.CustomToExtension, c.cleanTo);
+    WindowState window;
+    EXPECT_EQ(ReadFinderExtensions(c.from, c.to, window), c.ok);
+    EXPECT_EQ(window.CustomFromExtension, c.cleanFrom);
+    EXPECT_EQ(window.CustomToExtension, c.cleanTo);
   }
 }
 
 TEST(FinderPageAddress, PointsAtTheSitesFinderPage) {
-  ConversionJob job;
-  ASSERT_TRUE(ReadFinderExtensions(".CR2", "JPG", job));
-  EXPECT_EQ(FinderPageAddress(job), SitePage("/find/cr2-jpg/"));
+  WindowState window;
+  ASSERT_TRUE(ReadFinderExtensions(".CR2", "JPG", window));
+  EXPECT_EQ(FinderPageAddress(window), SitePage("/find/cr2-jpg/"));
   EXPECT_EQ(SitePage("/find/cr2-jpg/").rfind(product::kWebsite, 0), 0u);
   EXPECT_EQ(UninstallPageAddress(), SitePage("/velinx/uninstall.html"));
 }

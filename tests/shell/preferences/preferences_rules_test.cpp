@@ -109,16 +109,16 @@ TEST(InterfaceRefreshTest, ThemeWinsOverSize) {
         << c.dialogSize << " " << c.dialogTheme;
 }
 
-TEST(InterfaceRefreshTest, TakeResetsTheJobField) {
+TEST(InterfaceRefreshTest, TakeResetsTheWindowField) {
   const struct {
     int32_t refresh;
     InterfaceRebuild rebuild;
   } cases[] = {{0, InterfaceRebuild::None}, {1, InterfaceRebuild::Everything}, {2, InterfaceRebuild::ToolBar}};
   for (const auto& c : cases) {
-    ConversionJob job;
-    job.InterfaceRefresh = c.refresh;
-    EXPECT_EQ(TakeInterfaceRefresh(job), c.rebuild) << c.refresh;
-    EXPECT_EQ(job.InterfaceRefresh, 0);
+    shell::WindowState window;
+    window.InterfaceRefresh = c.refresh;
+    EXPECT_EQ(TakeInterfaceRefresh(window), c.rebuild) << c.refresh;
+    EXPECT_EQ(window.InterfaceRefresh, 0);
   }
 }
 

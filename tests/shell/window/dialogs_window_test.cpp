@@ -197,7 +197,7 @@ TEST_F(SmallDialogTest, AboutClosesWithEnterEscapeAndTheCloseBox) {
 }
 
 TEST_F(SmallDialogTest, FinderShowsEmptyFieldsWithTheFocusInTheFirst) {
-  shell::ShellJob().CustomFromExtension = "old";
+  shell::ShellWindow().CustomFromExtension = "old";
   window_->RunCommand(shell::kCmdCustomConverter);
   shell::FinderDialog* finder = shell::FinderDialog::Current();
   ASSERT_NE(finder, nullptr);
@@ -263,8 +263,8 @@ TEST_F(SmallDialogTest, FinderSearchOpensThePageOrWarns) {
     }
   }
   // The last search's cleaned extensions stay in the job.
-  EXPECT_EQ(shell::ShellJob().CustomFromExtension, "cr2");
-  EXPECT_EQ(shell::ShellJob().CustomToExtension, "");
+  EXPECT_EQ(shell::ShellWindow().CustomFromExtension, "cr2");
+  EXPECT_EQ(shell::ShellWindow().CustomToExtension, "");
 }
 
 class UninstallPageTest : public ::testing::Test {

@@ -425,7 +425,7 @@ int PreferencesPageOf(shell::MainWindow& window, int command) {
 
 TEST_F(MainWindowTest, OptionsOpensTheOutputPageAndPreferencesTheGeneralPageAgain) {
   EXPECT_EQ(PreferencesPageOf(*window_, shell::kCmdOutputFormatOptions), 3);
-  EXPECT_EQ(shell::ShellJob().PreferencesTab, 0);
+  EXPECT_EQ(shell::ShellWindow().PreferencesTab, 0);
   EXPECT_EQ(PreferencesPageOf(*window_, shell::kCmdPreferences), 0);
   EXPECT_EQ(PreferencesDialog::Current(), nullptr);
   EXPECT_TRUE(window_->IsEnabled());

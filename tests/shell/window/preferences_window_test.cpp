@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/job.h"
+#include "shell/core/window_state.h"
 #include "formats/format_tables.h"
 #include "settings/config_file.h"
 #include "shell/preferences/core/page_layout.h"
@@ -63,7 +63,7 @@ class PreferencesWindowTest : public ::testing::Test {
   }
 
   PreferencesDialog& Open() {
-    dialog_ = new PreferencesDialog(nullptr, settings_, job_, links_);
+    dialog_ = new PreferencesDialog(nullptr, settings_, window_, links_);
     dialog_->Show();
     EXPECT_TRUE(PumpUntil([&] { return dialog_->IsShownOnScreen(); }));
     return *dialog_;
@@ -98,7 +98,7 @@ class PreferencesWindowTest : public ::testing::Test {
 
   // The dialog's own records: the process-wide ones belong to the module's copy of the core.
   Settings settings_;
-  ConversionJob job_;
+  shell::WindowState window_;
   std::string folder_;
   PreferencesLinks links_;
   PreferencesDialog* dialog_ = nullptr;
@@ -109,7 +109,7 @@ class PreferencesWindowTest : public ::testing::Test {
 };
 
 TEST_F(PreferencesWindowTest, OpensOnTheRequestedTabOnce) {
-  job_.PreferencesTab = kOutputPage;  // "Output Format Options"
+  window_.PreferencesTab = kOutputPage;  // "Output Format Options"
   const struct {
     int page;
     const char* title;
@@ -118,7 +118,7 @@ TEST_F(PreferencesWindowTest, OpensOnTheRequestedTabOnce) {
     PreferencesDialog& d = Open();
     EXPECT_EQ(d.CurrentPage(), expected.page);
     EXPECT_EQ(d.HeaderTitle(), expected.title);
-    EXPECT_EQ(job_.PreferencesTab, 0);
+    EXPECT_EQ(window_.PreferencesTab, 0);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(d.PagePanel(i)->IsShown(), i == expected.page) << i;
     d.Cancel();
     d.Destroy();
@@ -196,7 +196,7 @@ TEST_F(PreferencesWindowTest, SpinBoxTextIsClampedIntoBothControls) {
 // values alone, unless the control has the keyboard focus.
 TEST_F(PreferencesWindowTest, WheelScrollsThePageUnlessTheControlHasTheFocus) {
   settings_.DoWatermark = 1;
-  job_.PreferencesTab = 7;
+  window_.PreferencesTab = 7;
   PreferencesDialog& d = Open();
   ASSERT_EQ(d.HeaderTitle(), "Watermark");
   auto* page = dynamic_cast<wxScrolledWindow*>(Control<wxWindow>("watermark-text"));
@@ -398,7 +398,7 @@ TEST_F(PreferencesWindowTest, OkStoresEveryPageAndWritesConfig) {
   d.ApplyPreferences();
   EXPECT_TRUE(Closed());
   EXPECT_EQ(d.GetReturnCode(), wxID_OK);
-  EXPECT_EQ(job_.InterfaceRefresh, 2);  // icon size only
+  EXPECT_EQ(window_.InterfaceRefresh, 2);  // icon size only
 
   Settings saved;
   LoadSettings(saved, settings_.ConfigPath);
@@ -452,7 +452,7 @@ TEST_F(PreferencesWindowTest, OkWithAnotherThemeRebuildsEverything) {
   Choose("UiSize", 1);
   dialog_->ApplyPreferences();
   EXPECT_EQ(settings_.UiTheme, "flat");
-  EXPECT_EQ(job_.InterfaceRefresh, 1);
+  EXPECT_EQ(window_.InterfaceRefresh, 1);
 }
 
 TEST_F(PreferencesWindowTest, CancelKeepsAllButExtendedLists) {
@@ -496,7 +496,7 @@ TEST_F(PreferencesWindowTest, DefaultsAsksThenSavesEveryDefault) {
   EXPECT_TRUE(Closed());
   EXPECT_EQ(d.GetReturnCode(), wxID_OK);
   EXPECT_EQ(settings_.JpgQuality, 95);
-  EXPECT_EQ(job_.InterfaceRefresh, 2);  // the dialog still showed icon size 0
+  EXPECT_EQ(window_.InterfaceRefresh, 2);  // the dialog still showed icon size 0
   EXPECT_EQ(ReadAll(settings_.ConfigPath), SettingsFileText(settings_));
 }
 
