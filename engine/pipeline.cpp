@@ -52,8 +52,8 @@ FileResult ConvertCurrentFile(const Settings& s, const ConversionJob& job, const
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(job.OutputFif);
   FileOutcome outcome = FinishOutput(
       s, job, task, file, claim, image.Width(), image.Height(),
-      [&](const std::string& path, const PostWriteStep& afterWrite) {
-        return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite);
+      [&](const std::string& path, const PostWriteStep& afterWrite, std::string& why) {
+        return SaveImageAtomically(fif, image.get(), path, job.SaveFlags, afterWrite, &why);
       },
       {}, image.get());
   return done(std::move(outcome));

@@ -56,14 +56,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 }
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, std::string& why,
-                    const std::vector<uint8_t>* original) {
+                    const std::vector<uint8_t>* original, bool* putBack) {
+  if (putBack) *putBack = true;  // until something is written
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);  // never created here
   if (fd < 0) {
     why = SystemReason(errno);
     return false;
   }
   int error = WriteAll(fd, data, size);
-  if (error && original) WriteAll(fd, original->data(), original->size());
+  if (error && putBack) *putBack = original && WriteAll(fd, original->data(), original->size()) == 0;
+  else if (error && original) WriteAll(fd, original->data(), original->size());
   if (close(fd) != 0 && !error) error = errno;
   if (!error) return true;
   why = SystemReason(error);

@@ -15,13 +15,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 // Makes the size bytes at data the whole content of the existing file path; its mode and
 // owner stay. Every write is checked. When one fails and original is given, the file is put
-// back to original; false with the system's reason in why ("No space left on device").
+// back to original; false with the system's reason in why ("No space left on device"), and
+// *putBack (when given) says whether the file holds original again.
 bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size, std::string& why,
-                    const std::vector<uint8_t>* original = nullptr);
+                    const std::vector<uint8_t>* original = nullptr, bool* putBack = nullptr);
 
 inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why,
-                           const std::vector<uint8_t>* original = nullptr) {
-  return WriteWholeFile(path, bytes.data(), bytes.size(), why, original);
+                           const std::vector<uint8_t>* original = nullptr, bool* putBack = nullptr) {
+  return WriteWholeFile(path, bytes.data(), bytes.size(), why, original, putBack);
 }
 
 }  // namespace rv

@@ -27,7 +27,9 @@ FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const File
     if (metadata) metadata(temporary);
     if (lastStep) lastStep(temporary);
   };
-  if (!write(file.OutputFile, afterWrite)) return FileOutcome::Failed(FileStage::Save, "the output file could not be written");
+  std::string why;
+  if (!write(file.OutputFile, afterWrite, why))
+    return FileOutcome::Failed(FileStage::Save, "the output file could not be written (" + why + ")");
   FileOutcome done;
   done.note = note;
   done.width = width, done.height = height;

@@ -17,8 +17,9 @@ namespace rv {
 // path to write, or nothing to skip the file. The batch uses it to keep outputs apart.
 using OutputClaim = std::function<std::optional<std::string>(const std::string& wanted, std::string& note)>;
 
-// Writes the output to path, running afterWrite on the temporary file before the rename.
-using OutputWriter = std::function<bool(const std::string& path, const PostWriteStep& afterWrite)>;
+// Writes the output to path, running afterWrite on the temporary file before the rename;
+// false with the system's reason in why.
+using OutputWriter = std::function<bool(const std::string& path, const PostWriteStep& afterWrite, std::string& why)>;
 
 // file.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
 // sub-folders made; then written by write with the metadata of the Metadata setting for a

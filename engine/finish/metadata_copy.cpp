@@ -49,25 +49,29 @@ std::vector<Exiv2::byte> ReadOrThrow(const std::string& path) {
   return bytes;
 }
 
+// A write that failed and could not put the file back either: the save must not keep it.
+struct FileLeftBroken : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Writes bytes over path; a write that fails puts the original bytes back.
 void WriteOrThrow(const std::string& path, const Exiv2::byte* data, size_t size,
                   const std::vector<Exiv2::byte>& original) {
   std::string why;
-  if (!WriteWholeFile(path, data, size, why, &original))
-    throw std::runtime_error(path + ": the file cannot be written (" + why + ")");
+  bool putBack = true;
+  if (WriteWholeFile(path, data, size, why, &original, &putBack)) return;
+  if (!putBack) throw FileLeftBroken("the output file could not be written (" + why + ")");
+  throw std::runtime_error(path + ": the file cannot be written (" + why + ")");
 }
 
 // Writes the edited image over path.
 void StoreEdited(Exiv2::Image& image, const std::string& path, const std::vector<Exiv2::byte>& original) {
   Exiv2::BasicIo& io = image.io();
   if (io.open() != 0) throw std::runtime_error("the edited copy cannot be opened");
-  const auto size = static_cast<size_t>(io.size());
-  const Exiv2::byte* data = io.mmap();
-  std::string why;
-  const bool written = WriteWholeFile(path, data, size, why, &original);
+  const std::vector<Exiv2::byte> edited(io.mmap(), io.mmap() + io.size());
   io.munmap();
   io.close();
-  if (!written) throw std::runtime_error(path + ": the file cannot be written (" + why + ")");
+  WriteOrThrow(path, edited.data(), edited.size(), original);
 }
 
 // The segments that go into the saved file, made on a thread of their own while
@@ -230,6 +234,8 @@ bool RemoveAllMetadata(const std::string& path, std::string& why) {
     image->clearComment();
     image->writeMetadata();
     StoreEdited(*image, path, written);
+  } catch (const FileLeftBroken&) {
+    throw;
   } catch (const std::exception& e) {
     why = Reason("the output's metadata cannot be removed", e);
     return false;
@@ -264,6 +270,8 @@ PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string
     if (why.empty()) {
       try {
         SpliceInto(temporaryPath, m);
+      } catch (const FileLeftBroken&) {
+        throw;  // fails the save
       } catch (const std::exception& e) {
         why = Reason("the output's metadata cannot be written", e);
       }

@@ -33,7 +33,8 @@ void DropMetadataForNone(FIBITMAP* image, const Settings& s);
 // read on a thread of its own from now on, while the picture is encoded. With NONE it
 // removes whatever Exif, XMP, IPTC and comment the file still has.
 // Empty for BASIC and for output formats the metadata writer does not handle
-// (they keep FreeImage's round trip). Never throws; a failure goes to note.
+// (they keep FreeImage's round trip). A failure goes to note and leaves the file as it was;
+// it throws (failing the save) only when a failed write could not put the file back.
 PostWriteStep MetadataWriter(const Settings& s, int outputFif, const std::string& inputPath, unsigned width,
                              unsigned height, MetadataNote note = {}, FIBITMAP* saved = nullptr);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include <turbojpeg.h>
@@ -84,20 +85,17 @@ bool SetOrientation(std::vector<uint8_t>& jpeg, int orientation) {
   }
 }
 
-// The same on a file, rewritten in place (the save's temporary file): a write that fails
-// puts the file back as it was and says why.
-bool SetFileOrientation(const std::string& path, int orientation, std::string& why) {
-  std::vector<uint8_t> original;
-  if (!ReadWholeFile(path, original, why)) return false;
-  std::vector<uint8_t> jpeg = original;
-  if (!SetOrientation(jpeg, orientation)) {
-    why = "its Exif cannot be edited";
-    return false;
-  }
-  return jpeg == original || WriteWholeFile(path, jpeg, why, &original);
-}
-
 }  // namespace
+
+void WriteFileOrientation(const std::string& path, int orientation) {
+  std::vector<uint8_t> original;
+  std::string why;
+  if (!ReadWholeFile(path, original, why)) throw std::runtime_error("the orientation cannot be written (" + why + ")");
+  std::vector<uint8_t> jpeg = original;
+  if (!SetOrientation(jpeg, orientation)) throw std::runtime_error("the orientation cannot be written");
+  if (jpeg != original && !WriteWholeFile(path, jpeg, why, &original))
+    throw std::runtime_error("the orientation cannot be written (" + why + ")");
+}
 
 bool AsksForPixelStep(const Settings& s) {
   return (s.DoImageRotation && s.ImageRotation >= 1 && s.ImageRotation <= 359) || s.DoImageResize ||
@@ -168,13 +166,12 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
   const int orientation = upright->orientation;
   const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
-    std::string why;
-    if (orientation != 1) SetFileOrientation(temporary, orientation, why);
+    if (orientation != 1) WriteFileOrientation(temporary, orientation);
   };
   file.outcome = FinishOutput(
       s, job, task, file, claim, upright->width, upright->height,
-      [&](const std::string& path, const PostWriteStep& afterWrite) {
-        return SaveBytesAtomically(upright->bytes, path, afterWrite);
+      [&](const std::string& path, const PostWriteStep& afterWrite, std::string& why) {
+        return SaveBytesAtomically(upright->bytes, path, afterWrite, &why);
       },
       keepOrientation);
   file.outcome.loaded = "preview copied";

@@ -2,6 +2,7 @@
 // The embedded JPEG written as the camera stored it, when nothing would change its pixels.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/finish/finish_output.h"
@@ -28,6 +29,11 @@ struct UprightJpeg {
 // the orientation. Empty when the JPEG is damaged (the decoder reports corrupt
 // data) or is not a grey, YCbCr or RGB JPEG.
 std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation);
+
+// Sets the Exif Orientation of the JPEG file at path (the save's temporary file) through the
+// shared file helpers. Throws std::runtime_error with the reason when the file cannot be
+// read, edited or written; a failed write leaves it as it was.
+void WriteFileOrientation(const std::string& path, int orientation);
 
 // With PreviewCopy set, RawLoadAs AUTO, JPEG output, no pixel step and an output depth the
 // preview already has: when AUTO takes the file's JPEG preview, writes it upright to the

@@ -1,12 +1,17 @@
 #include "engine/finish/save.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/whole_file.h"
 
 namespace rv {
 namespace {
@@ -29,45 +34,104 @@ std::string TempPattern(const std::string& path) {
   return folder + "." + name + ".tmp-XXXXXX";
 }
 
+std::string SystemReason(int error) { return std::strerror(error ? error : EIO); }
+
+// Writes the temporary file (open as fd, empty); "" when done, else the system's reason.
+using TemporaryWriter = std::function<std::string(const std::string& temporary, int fd)>;
+
 // The one temporary-file discipline of every save: write to a temporary file in the
 // output's folder, run afterWrite on it, rename it over path; on failure remove it.
-bool WriteAtomically(const std::string& path, const std::function<bool(const std::string&)>& write,
-                     const PostWriteStep& afterWrite) {
-  if (path.empty() || path.back() == '/') return false;
+bool WriteAtomically(const std::string& path, const TemporaryWriter& write, const PostWriteStep& afterWrite,
+                     std::string* why) {
+  std::string reason;
+  const auto fail = [&](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail(SystemReason(EISDIR));
   std::string temp = TempPattern(path);
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return fail(SystemReason(errno));
   fchmod(fd, 0666 & ~CurrentUmask());  // mkstemp creates 0600; give the usual mode
-  close(fd);
-  if (write(temp)) {
-    if (afterWrite) afterWrite(temp);
+  reason = write(temp, fd);  // closes fd
+  if (reason.empty() && afterWrite) {
+    try {
+      afterWrite(temp);
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+  }
+  if (reason.empty()) {
     if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    reason = SystemReason(errno);
   }
   unlink(temp.c_str());
-  return false;
+  return fail(reason);
 }
+
+// FreeImage's own file calls, on the temporary file, keeping the first error.
+struct CheckedFile {
+  std::FILE* file;
+  int error = 0;
+};
+
+unsigned ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* f = static_cast<CheckedFile*>(handle);
+  return static_cast<unsigned>(std::fread(buffer, size, count, f->file));
+}
+
+unsigned WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* f = static_cast<CheckedFile*>(handle);
+  const size_t written = std::fwrite(buffer, size, count, f->file);
+  if (written != count && !f->error) f->error = errno ? errno : EIO;
+  return static_cast<unsigned>(written);
+}
+
+int SeekProc(fi_handle handle, long offset, int origin) {
+  return std::fseek(static_cast<CheckedFile*>(handle)->file, offset, origin);
+}
+
+long TellProc(fi_handle handle) { return std::ftell(static_cast<CheckedFile*>(handle)->file); }
 
 }  // namespace
 
 bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::string& path, int flags,
-                         const PostWriteStep& afterWrite) {
-  if (!image) return false;
+                         const PostWriteStep& afterWrite, std::string* why) {
+  if (!image) {
+    if (why) *why = "no picture to write";
+    return false;
+  }
   // fif is explicit, so the temporary name's extension plays no part.
   return WriteAtomically(
-      path, [&](const std::string& temp) { return FreeImage_Save(fif, image, temp.c_str(), flags) != FALSE; },
-      afterWrite);
+      path,
+      [&](const std::string&, int fd) -> std::string {
+        CheckedFile f{fdopen(fd, "w+b")};
+        if (!f.file) {
+          const int error = errno;
+          close(fd);
+          return SystemReason(error);
+        }
+        FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+        errno = 0;
+        const bool saved = FreeImage_SaveToHandle(fif, image, &io, &f, flags) != FALSE;
+        if (std::fflush(f.file) != 0 && !f.error) f.error = errno;
+        if (std::fclose(f.file) != 0 && !f.error) f.error = errno;
+        if (f.error) return SystemReason(f.error);
+        return saved ? "" : "the encoder could not write the picture";
+      },
+      afterWrite, why);
 }
 
-bool SaveBytesAtomically(const std::vector<uint8_t>& bytes, const std::string& path, const PostWriteStep& afterWrite) {
+bool SaveBytesAtomically(const std::vector<uint8_t>& bytes, const std::string& path, const PostWriteStep& afterWrite,
+                         std::string* why) {
   return WriteAtomically(
       path,
-      [&](const std::string& temp) {
-        std::FILE* file = std::fopen(temp.c_str(), "wb");
-        if (!file) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        return std::fclose(file) == 0 && written;
+      [&](const std::string& temporary, int fd) {
+        close(fd);
+        std::string reason;
+        return WriteWholeFile(temporary, bytes, reason) ? std::string() : reason;
       },
-      afterWrite);
+      afterWrite, why);
 }
 
 void CreateSubFolders(const std::string& outputFolder, const std::string& outputFile) {

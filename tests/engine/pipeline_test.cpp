@@ -12,6 +12,7 @@
 #include "support/conversion.h"
 #include "support/dng_writer.h"
 #include "support/exif_probe.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/jpeg_fixture.h"
 
@@ -142,6 +143,26 @@ TEST_F(PipelineTest, FailedSaveLeavesTheExistingOutputAndNoTemporary) {
   EXPECT_EQ(file_.OutputFile, out_ + "fixture.jpg");
   EXPECT_EQ(test::ReadFileBytes(out_ + "fixture.jpg"), (test::Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Names(out_), std::vector<std::string>{"fixture.jpg"});
+}
+
+// The save's failure line carries the system's words.
+TEST_F(PipelineTest, AFailedSaveSaysWhyInTheSystemsWords) {
+  test::DngOptions withPreview;
+  withPreview.withPreview = true;
+  const std::string input = Dng(withPreview);
+  for (const bool previewCopy : {false, true}) {
+    s_.PreviewCopy = previewCopy;
+    {
+      const test::FileSizeLimit limit(1024);
+      EXPECT_FALSE(Convert(input));
+    }
+    EXPECT_EQ(file_.outcome.reason, "the output file could not be written (File too large)") << previewCopy;
+    EXPECT_EQ(file_.outcome.loaded == "preview copied", previewCopy);
+    EXPECT_TRUE(Names(out_).empty());
+  }
+  job_.OutputFolder = dir_ / "missing/";
+  EXPECT_FALSE(Convert(input));
+  EXPECT_EQ(file_.outcome.reason, "the output file could not be written (No such file or directory)");
 }
 
 TEST_F(PipelineTest, StepWithoutImageMakesTheFileFail) {

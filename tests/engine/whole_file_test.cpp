@@ -3,35 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
 
 namespace rv {
 namespace {
-
-// Files may grow to limit bytes while it lives: a longer write fails with EFBIG, as a full
-// disk fails with ENOSPC.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) : previous_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int);
-};
 
 struct ReadCase {
   const char* name;
@@ -77,7 +55,7 @@ TEST(WholeFile, AFailedWritePutsTheOriginalBack) {
   ASSERT_TRUE(test::WriteFileBytes(path, original));
   std::string why;
   {
-    const FileSizeLimit limit(4096);
+    const test::FileSizeLimit limit(4096);
     EXPECT_FALSE(WriteWholeFile(path, longer, why, &original));
   }
   EXPECT_EQ(why, "File too large");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "formats/format_tables.h"
 #include "support/dng_writer.h"
 #include "support/exif_probe.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/jpeg_fixture.h"
 
@@ -110,6 +112,28 @@ TEST(MakeUprightJpeg, DamagedOrForeignDataIsRefused) {
     for (int orientation : {1, 6}) EXPECT_FALSE(MakeUprightJpeg(*bytes, orientation)) << bytes->size();
   }
   EXPECT_TRUE(MakeUprightJpeg(good, 1));
+}
+
+// The orientation written after the metadata: a write that fails leaves the file whole and
+// fails the save, where a truncated file would have been renamed into place.
+TEST(WriteFileOrientation, AFailedWriteLeavesTheFileAndSaysWhy) {
+  test::ScratchDir dir;
+  const std::string path = dir / "copy.jpg";
+  const test::Bytes jpeg = test::GradientJpeg(64, 48);  // no Exif: the orientation makes it longer
+  ASSERT_TRUE(test::WriteFileBytes(path, jpeg));
+  try {
+    const test::FileSizeLimit limit(jpeg.size());
+    WriteFileOrientation(path, 6);
+    ADD_FAILURE() << "the write cannot have succeeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the orientation cannot be written (File too large)");
+  }
+  EXPECT_EQ(test::ReadFileBytes(path), jpeg);
+
+  WriteFileOrientation(path, 6);
+  EXPECT_EQ(test::JpegOrientation(path), 6);
+  EXPECT_EQ(ScanData(test::ReadFileBytes(path)), ScanData(jpeg));
+  EXPECT_THROW(WriteFileOrientation(dir / "missing.jpg", 6), std::runtime_error);
 }
 
 TEST(AsksForPixelStep, EachSwitchCounts) {

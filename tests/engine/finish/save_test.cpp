@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "engine/image.h"
 #include "support/exif_probe.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/jpeg_fixture.h"
 
@@ -115,6 +117,40 @@ TEST(SaveBytesAtomically, WritesTheBytesAsTheyAreAfterTheStepOnTheTemporaryFile)
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
   for (const std::string& path : {dir / "missing/a.jpg", dir / "a.jpg/", std::string("/proc/a.jpg")})
     EXPECT_FALSE(SaveBytesAtomically(bytes, path)) << path;
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
+}
+
+// A save that fails says why in the system's words, and leaves nothing behind.
+TEST(SaveAtomically, AFailedWriteCarriesTheSystemsReason) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(test::WriteTextFile(dir / "a.jpg", "old"));
+  const Image big(test::MakeGradientBitmap(400, 300));
+  const std::vector<uint8_t> bytes(20000, 0xFF);
+  std::string imageWhy, bytesWhy;
+  {
+    const test::FileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveImageAtomically(FIF_JPEG, big.get(), dir / "a.jpg", 100, {}, &imageWhy));
+    EXPECT_FALSE(SaveBytesAtomically(bytes, dir / "a.jpg", {}, &bytesWhy));
+  }
+  EXPECT_EQ(imageWhy, "File too large");
+  EXPECT_EQ(bytesWhy, "File too large");
+  std::string why;
+  EXPECT_FALSE(SaveImageAtomically(FIF_JPEG, Picture().get(), dir / "missing/a.jpg", 90, {}, &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_EQ(test::ReadFileBytes(dir / "a.jpg"), (test::Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
+}
+
+// A step after the write that leaves a file unfit to keep fails the save with its words.
+TEST(SaveAtomically, AStepThatThrowsFailsTheSave) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(test::WriteTextFile(dir / "a.jpg", "old"));
+  const PostWriteStep broken = [](const std::string&) { throw std::runtime_error("the orientation cannot be written"); };
+  std::string why;
+  EXPECT_FALSE(SaveBytesAtomically({0xFF, 0xD8, 0xFF, 0xD9}, dir / "a.jpg", broken, &why));
+  EXPECT_EQ(why, "the orientation cannot be written");
+  EXPECT_FALSE(SaveImageAtomically(FIF_JPEG, Picture().get(), dir / "a.jpg", 90, broken));
+  EXPECT_EQ(test::ReadFileBytes(dir / "a.jpg"), (test::Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jpg"});
 }
 
