@@ -1,14 +1,13 @@
 #include "cli/graphical.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "cli/driver.h"
+#include "cli/window_door.h"
 #include "engine/console.h"
 #include "engine/job.h"
 #include "engine/module_paths.h"
@@ -17,12 +16,6 @@
 namespace rv {
 
 namespace {
-
-std::string LockPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/" + ProgramTitle() + ".lock";
-  return "/tmp/" + ProgramTitle() + "-" + std::to_string(getuid()) + ".lock";
-}
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -38,24 +31,31 @@ void* OpenShellModule() {
 
 }  // namespace
 
-bool TakeInstanceLock() {
-  // Kept open on purpose: the lock lives as long as the process.
-  const int fd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  return true;
-}
-
 int RunShell(ShellMode mode, const std::string& argument, const std::vector<std::string>& files) {
   if (!HasDisplay()) {
     PrintLine("Error: cannot open the window: no display");
     return kExitNothingConverted;
   }
-  // Only the window keeps one instance; command-line runs never take the lock.
-  if (mode == ShellMode::MainWindow && !TakeInstanceLock()) return kExitOk;
+  // Only the window keeps one instance per display; command-line runs never take the lock.
+  int door = -1;
+  if (mode == ShellMode::MainWindow) {
+    const InstanceNames names = InstanceNamesFor(DisplayKey());
+    bool mine = TakeLock(names.lockPath);
+    // The window holding the lock opens its door right after taking it; a start that comes
+    // in between, or as that window ends, tries again. Without files only the window is raised.
+    const int attempts = files.empty() ? 10 : 100;
+    for (int attempt = 0; !mine && attempt < attempts; ++attempt) {
+      if (HandOverFiles(names.socketAddress, files) == HandOver::Queued) return kExitOk;
+      usleep(100 * 1000);
+      mine = TakeLock(names.lockPath);
+    }
+    if (!mine) {
+      if (files.empty()) return kExitOk;
+      PrintLine("Error: cannot hand the files to the open window");
+      return kExitNothingConverted;
+    }
+    door = OpenDoor(names.socketAddress);
+  }
   void* module = OpenShellModule();
   auto* entry = module ? reinterpret_cast<ShellEntry>(dlsym(module, kShellEntryName)) : nullptr;
   if (!entry) {
@@ -65,7 +65,7 @@ int RunShell(ShellMode mode, const std::string& argument, const std::vector<std:
   std::vector<const char*> list;
   for (const std::string& file : files) list.push_back(file.c_str());
   list.push_back(nullptr);
-  const VelinxShellStart start{static_cast<int>(mode), argument.c_str(), list.data(), -1};
+  const VelinxShellStart start{static_cast<int>(mode), argument.c_str(), list.data(), door};
   return entry(&start);
 }
 

@@ -29,8 +29,4 @@ int RunGraphical(const std::vector<std::string>& files = {});
 // Opens the window module in a mode; prints one line and returns 1 without a display.
 int RunShell(ShellMode mode, const std::string& argument, const std::vector<std::string>& files = {});
 
-// Takes the single-instance lock named after the program title; false when
-// another window of the same version holds it. The lock ends with the process.
-bool TakeInstanceLock();
-
 }  // namespace rv

@@ -23,8 +23,10 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +89,9 @@ class MainWindow : public wxFrame {
   // folder, become the queue the field shows in words; one file goes the one-file way.
   // False when nothing could be taken.
   bool TakeInputPaths(const std::vector<std::string>& paths);
+  // Files a later start handed over: added to what the field holds (nothing is lost) once no
+  // dialog or conversion holds the window, which then comes to the front; queued() runs then.
+  void TakeHandedOverPaths(std::vector<std::string> paths, std::function<void()> queued);
   bool SelectInputFolder();
   const InputQueue& Queue() const;
   // The files the queue holds once its folders have been listed.
@@ -132,6 +137,7 @@ class MainWindow : public wxFrame {
   void Place(wxWindow* control, const Rect& r, bool inPanel);
   void ShowQueue();
   void StartBatchConversion();
+  void ApplyHandedOver();
 
   wxPanel* panel_ = nullptr;
   std::array<wxStaticText*, 3> labels_{};  // controls 1, 4, 6
@@ -149,6 +155,12 @@ class MainWindow : public wxFrame {
   struct QueueState;
   QueueState& QueueData() const;
   mutable std::shared_ptr<QueueState> queue_;
+  struct HandedOver {
+    std::vector<std::string> paths;
+    std::function<void()> queued;
+  };
+  std::vector<HandedOver> handedOver_;
+  std::unique_ptr<wxTimer> handOverRetry_;
 };
 
 // The main window while one exists, else nullptr.

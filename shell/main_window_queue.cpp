@@ -1,6 +1,7 @@
 // Several inputs in the main window: the queue the field shows in words, the folder picker
 // of the inputs, and the batch that Convert starts for it.
 #include <wx/dirdlg.h>
+#include <wx/dnd.h>
 
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "shell/core/batch_conversion.h"
 #include "shell/core/recent_folders.h"
 #include "shell/main_window.h"
+#include "shell/progress_window.h"
 #include "shell/shell_services.h"
 #include "text/language_table.h"
 
@@ -18,6 +20,11 @@ namespace rv::shell {
 namespace {
 
 wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
+
+std::string Trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
 
 }  // namespace
 
@@ -53,6 +60,41 @@ bool MainWindow::TakeInputPaths(const std::vector<std::string>& paths) {
   if (FollowInputFolder(QueueFollowFolder(Queue()), FolderListText(), gSettings, gJob)) RefreshOutputFolderList();
   RecountQueue();
   return true;
+}
+
+void MainWindow::TakeHandedOverPaths(std::vector<std::string> paths, std::function<void()> queued) {
+  handedOver_.push_back({std::move(paths), std::move(queued)});
+  ApplyHandedOver();
+}
+
+void MainWindow::ApplyHandedOver() {
+  if (handedOver_.empty()) return;
+  // A dialog or a conversion holds the window (and the worker reads the input list): later.
+  if (!IsEnabled() || ActiveProgressWindow() || ActiveBatchProgressWindow()) {
+    if (!handOverRetry_) {
+      handOverRetry_ = std::make_unique<wxTimer>(this, wxWindow::NewControlId());
+      Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyHandedOver(); }, handOverRetry_->GetId());
+    }
+    handOverRetry_->StartOnce(250);
+    return;
+  }
+  std::vector<HandedOver> requests;
+  requests.swap(handedOver_);
+  // What the field holds stays: the handed-over files join it.
+  std::vector<std::string> paths;
+  if (Queue().IsBatch()) paths = Queue().inputs;
+  else if (const std::string typed = Trimmed(InputFieldText()); !typed.empty()) paths.push_back(typed);
+  const size_t before = paths.size();
+  for (const HandedOver& request : requests) paths.insert(paths.end(), request.paths.begin(), request.paths.end());
+  if (paths.size() > before) {
+    wxArrayString files;
+    for (const std::string& path : paths) files.Add(Wx(path));
+    FileDropTarget()->OnDropFiles(0, 0, files);
+  }
+  if (IsIconized()) Iconize(false);
+  Raise();
+  for (const HandedOver& request : requests)
+    if (request.queued) request.queued();
 }
 
 void MainWindow::RecountQueue() {

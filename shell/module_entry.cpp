@@ -7,12 +7,15 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <memory>
+
 #include "engine/console.h"
 #include "engine/job.h"
 #include "formats/format_tables.h"
 #include "settings/config_file.h"
 #include "settings/settings.h"
 #include "shell/dialogs.h"
+#include "shell/hand_over_door.h"
 #include "shell/main_window.h"
 #include "shell/module_entry.h"
 #include "shell/picture_source.h"
@@ -31,7 +34,8 @@ class ShellApp : public wxApp {
 
 }  // namespace
 
-int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const std::vector<std::string>& inputFiles) {
+int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const std::vector<std::string>& inputFiles,
+                         int handOverSocket) {
   // The desktop size for the centred default position, before the settings are read.
   const wxSize display = wxGetDisplaySize();
   if (display.x > 0 && display.y > 0) Desktop() = {display.x, display.y};
@@ -51,8 +55,14 @@ int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown, const 
     for (const std::string& file : inputFiles) files.Add(wxString::FromUTF8(file));
     window->FileDropTarget()->OnDropFiles(0, 0, files);
   }
+  // Later starts' files, for as long as the loop runs.
+  auto door = std::make_unique<HandOverDoor>(handOverSocket, [](std::vector<std::string> files, std::function<void()> queued) {
+    if (MainWindow* open = TheMainWindow(); open && !open->QuitRequested())
+      open->TakeHandedOverPaths(std::move(files), std::move(queued));
+  });
   if (onShown) window->CallAfter([window, onShown] { onShown(*window); });
   window->RunMainLoop();
+  door.reset();
   // What the session leaves behind: geometry, folder history, the settings file.
   window->RecordGeometry(gSettings);
   if (gSettings.OutFoldersHistory == 0) gSettings.RecentOutFolders.clear();
@@ -100,7 +110,7 @@ extern "C" __attribute__((visibility("default"))) int velinx_shell_main(const Ve
   int code = 0;
   switch (mode) {
     case 0:
-      code = shell::RunMainWindowSession(nullptr, files);
+      code = shell::RunMainWindowSession(nullptr, files, start ? start->handOverSocket : -1);
       break;
     case 1:
       RunUninstallPage();

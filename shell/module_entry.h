@@ -14,8 +14,10 @@ class MainWindow;
 // loop; then the geometry, the recent-folder history rule and SaveSettings. onShown runs
 // once inside the loop after the window has been shown (tests close the window from there).
 // The files handed over at the start (the desktop's "Open with") are taken as if dropped.
+// handOverSocket, when not -1, is the listening socket through which later starts hand
+// their files to this window (the session takes it over).
 int RunMainWindowSession(const std::function<void(MainWindow&)>& onShown = {},
-                         const std::vector<std::string>& inputFiles = {});
+                         const std::vector<std::string>& inputFiles = {}, int handOverSocket = -1);
 
 }  // namespace rv::shell
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -137,16 +138,18 @@ struct ForeignWindows::Xlib {
     return pid;
   }
 
-  Window FindMapped(pid_t pid) {
+  // A top-level window of pid: a child of the root, or, under a window manager that frames
+  // its windows, a child of such a frame.
+  Window FindMapped(pid_t pid, Window below = 0, int depth = 0) {
     Window rootReturn = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (queryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
+    if (queryTree(display, below ? below : root, &rootReturn, &parent, &children, &count) == 0) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes attributes{};
-      if (getAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-          PidOf(children[i]) == pid)
-        found = children[i];
+      if (!getAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      if (PidOf(children[i]) == pid) found = children[i];
+      else if (depth < 2) found = FindMapped(pid, children[i], depth + 1);
     }
     if (children) free(children);
     return found;
@@ -182,8 +185,12 @@ unsigned long ForeignWindows::WaitForWindowOf(pid_t pid, int timeoutMs) {
       if (const Window found = x_->FindMapped(pid)) return found;
     }
     // Every map and property change below the root arrives as an event; wait for the next.
+    // A framed window's own map happens inside its frame, out of sight: look again at least
+    // every 100 ms.
     pollfd p{x_->connection(x_->display), POLLIN, 0};
-    if (x_->pending(x_->display) == 0 && poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return 0;
+    if (x_->pending(x_->display) == 0 && poll(&p, 1, std::min(100, MillisecondsLeft(deadline))) <= 0 &&
+        MillisecondsLeft(deadline) == 0)
+      return 0;
     XEvent event;
     while (x_->pending(x_->display) > 0) x_->nextEvent(x_->display, &event);
   }
@@ -210,6 +217,47 @@ bool ForeignWindows::RequestClose(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(x_->deleteAtom);
   event.xclient.data.l[1] = CurrentTime;
   return x_->sendEvent(x_->display, window, False, NoEventMask, &event) != 0;
+}
+
+bool ForeignWindows::WaitForWindowManager(int timeoutMs) {
+  if (!Ready()) return false;
+  const Atom check = x_->internAtom(x_->display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = x_->getProperty(x_->display, x_->root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                 &after, &data) == Success && data && count == 1;
+    // A manager that has ended leaves the property behind, naming a window that is gone.
+    if (found) {
+      Xlib::Quiet quiet(*x_);
+      XWindowAttributes attributes{};
+      found = x_->getAttributes(x_->display, *reinterpret_cast<Window*>(data), &attributes) != 0;
+    }
+    if (data) x_->free(data);
+    if (found) return true;
+    if (MillisecondsLeft(deadline) == 0) return false;
+    pollfd p{x_->connection(x_->display), POLLIN, 0};
+    poll(&p, 1, std::min(50, MillisecondsLeft(deadline)));
+    XEvent event;
+    while (x_->pending(x_->display) > 0) x_->nextEvent(x_->display, &event);
+  }
+}
+
+WindowManager::WindowManager() {
+  {
+    ForeignWindows display;
+    if (display.WaitForWindowManager(0)) {
+      running_ = true;
+      return;
+    }
+  }
+  if (access("/usr/bin/openbox", X_OK) != 0) return;
+  process_ = std::make_unique<ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"});
+  ForeignWindows display;
+  running_ = display.WaitForWindowManager(10000);
 }
 
 }  // namespace rv::test

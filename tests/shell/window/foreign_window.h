@@ -44,10 +44,26 @@ class ForeignWindows {
   std::string Title(unsigned long window);
   // Sends WM_DELETE_WINDOW, the close box's message.
   bool RequestClose(unsigned long window);
+  // A window manager has announced itself on the display (_NET_SUPPORTING_WM_CHECK) within
+  // timeoutMs.
+  bool WaitForWindowManager(int timeoutMs);
 
  private:
   struct Xlib;
   std::unique_ptr<Xlib> x_;
+};
+
+// A light window manager (openbox, when it is installed) on the test's display for as long
+// as this lives, so that windows are framed, placed and raised as on a desktop.
+class WindowManager {
+ public:
+  WindowManager();
+  // A window manager manages the display (this one, or one that was there already).
+  bool Running() const { return running_; }
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  bool running_ = false;
 };
 
 }  // namespace rv::test

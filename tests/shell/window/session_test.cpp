@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/window_door.h"
 #include "formats/product.h"
 #include "settings/config_file.h"
 #include "shell/main_window.h"
@@ -161,6 +162,68 @@ TEST_F(SessionTest, ASecondWindowOfTheSameVersionEndsAtOnce) {
   ASSERT_TRUE(windows.RequestClose(window));
   EXPECT_EQ(first.WaitForExit(20000), 0);
   EXPECT_TRUE(FileExists(ConfigFile()));
+}
+
+// A later start hands its files to the open window and ends with 0 once they are queued;
+// they join what the window holds. In this process the window, as velinxcmd would open it.
+TEST_F(SessionTest, ALaterStartsFilesJoinTheOpenWindow) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", scratch_.path());
+  WindowManager manager;
+  ScratchDir photos;
+  const std::string a = photos / "a.cr2", b = photos / "b.nef", card = photos / "card/";
+  WriteTextFile(a, "raw");
+  WriteTextFile(b, "raw");
+  std::filesystem::create_directories(card);
+  WriteTextFile(card + "c.dng", "raw");
+  const InstanceNames names = InstanceNamesFor(DisplayKey());
+  ASSERT_TRUE(TakeLock(names.lockPath));
+  const int door = OpenDoor(names.socketAddress);
+  ASSERT_GE(door, 0);
+  int code = -1;
+  std::vector<std::string> queued;
+  shell::RunMainWindowSession(
+      [&](shell::MainWindow& w) {
+        ChildProcess later(RV_VELINXCMD, {b, card});
+        PumpUntil([&] { return (code = later.WaitForExit(0)) != -1; }, 20000);
+        queued = w.Queue().inputs;
+        w.Close();
+      },
+      {a}, door);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(queued, (std::vector<std::string>{a, b, card}));
+}
+
+// Two processes, as the desktop starts them: the files of the second arrive in the first
+// window (which then follows their folder) and the second ends with 0 and without a word.
+// Another display is another session with its own window.
+TEST_F(SessionTest, TheDesktopsSecondStartHandsItsFilesToTheFirstWindow) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", scratch_.path());
+  WindowManager manager;
+  EXPECT_TRUE(manager.Running());
+  ScratchDir photos;
+  const std::string a = photos / "a.cr2", b = photos / "b.nef";
+  WriteTextFile(a, "raw");
+  WriteTextFile(b, "raw");
+  ForeignWindows windows;
+  ASSERT_TRUE(windows.Ready());
+  ChildProcess first(RV_VELINXCMD, {});
+  const unsigned long window = windows.WaitForWindowOf(first.Pid(), 20000);
+  ASSERT_NE(window, 0u);
+
+  const ProcessResult second = RunProcess(RV_VELINXCMD, {a, b});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(first.WaitForExit(0), -1) << "the first window must still be open";
+
+  // The same user on another display gets a window of its own.
+  const ProcessResult elsewhere = RunProcess(RV_VELINXCMD, {a}, {"DISPLAY=:987654"});
+  EXPECT_NE(elsewhere.out.find("Error: cannot open the window"), std::string::npos) << elsewhere.out;
+
+  ASSERT_TRUE(windows.RequestClose(window));
+  EXPECT_EQ(first.WaitForExit(20000), 0);
+  Settings saved;
+  LoadSettings(saved, ConfigFile());
+  EXPECT_EQ(saved.RecentOutFolders, photos.path()) << "the handed-over queue set the output folder";
 }
 
 TEST_F(SessionTest, ACommandLineRunDoesNotTouchTheConfiguration) {
