@@ -11,7 +11,7 @@
 #include "cli/debug_report.h"
 #include "cli/driver.h"
 #include "cli/settings_check.h"
-#include "engine/batch/batch_run.h"
+#include "engine/batch/batch.h"
 #include "engine/batch/queue.h"
 #include "engine/batch/report.h"
 #include "engine/console.h"
@@ -25,7 +25,7 @@
 namespace rv {
 namespace {
 
-BatchRun* gRunning = nullptr;
+Batch* gRunning = nullptr;
 volatile std::sig_atomic_t gSignal = 0;
 
 void OnStopSignal(int signal) {
@@ -36,7 +36,7 @@ void OnStopSignal(int signal) {
 // SIGINT and SIGTERM stop the batch between files for as long as it runs.
 class StopSignals {
  public:
-  explicit StopSignals(BatchRun& run) {
+  explicit StopSignals(Batch& run) {
     gRunning = &run;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -96,7 +96,7 @@ class ProgressLine {
 };
 
 std::string StatusLine(const BatchFileResult& r) {
-  const std::string& input = r.task->input;
+  const std::string& input = r.input;
   switch (r.status) {
     case BatchStatus::Converted:
       return "[OK] " + input + " -> " + r.output + (r.note.empty() ? "" : " (" + r.note + ")");
@@ -128,9 +128,71 @@ std::vector<std::string> CollectInputs(const RunFlags& flags, std::string& error
   return inputs;
 }
 
-struct Tally {
-  std::size_t converted = 0, skipped = 0, failed = 0;
+// What the checks before the listing settle, held for the whole run.
+struct BatchStart {
+  QueueOptions queueOptions;
+  std::vector<std::string> inputs;
+  BatchReport report;
+  WatermarkFontLease font;
 };
+
+// The checks before anything is listed: the options, the input lists, the output folder,
+// the conversion settings and the report. "" or the error line.
+std::string PrepareBatch(const RunFlags& flags, Settings& s, ConversionJob& job, BatchStart& start) {
+  QueueOptions& queueOptions = start.queueOptions;
+  queueOptions.recursive = s.Recursive != 0;
+  if (!flags.shard.empty() && !ParseShard(flags.shard, queueOptions.shardIndex, queueOptions.shardCount))
+    return "Error: Invalid shard value";
+  if (const std::string bad = InvalidBatchSetting(s); !bad.empty()) return "Error: Invalid " + bad + " value";
+  std::string error;
+  start.inputs = CollectInputs(flags, error);
+  if (!error.empty()) return error;
+
+  job.InputFolder.clear();
+  if (!job.OutputFolder.empty()) {
+    if (job.LogMode == "DEBUG") PrintLine("Output: " + job.OutputFolder);
+    if (auto e = SettleOutputFolder(job); !e.empty()) return e;
+  }
+  if (auto e = CheckConversionSettings(s, job, job.LogMode == "DEBUG", start.font); !e.empty()) return e;
+  if (!flags.report.empty() && !start.report.Open(flags.report)) return "Error: Invalid report file";
+  PrepareOutputFormat(job.OutputExtension, s, job);
+  return {};
+}
+
+// Runs the listed files, a status line for each as it finishes (failures on standard error),
+// with the progress line on a terminal and SIGINT/SIGTERM stopping between files.
+void ConvertShowingProgress(Batch& batch, std::size_t queued, bool quiet, bool debug, const Batch::Sink& onFinished) {
+  ProgressLine progress(!quiet && isatty(STDERR_FILENO), queued);
+  std::size_t done = 0;
+  {
+    StopSignals signals(batch);
+    batch.Convert(
+        [&](const BatchFileResult& r) {
+          onFinished(r);
+          if (r.status == BatchStatus::NotStarted) return;
+          ++done;
+          progress.Clear();
+          if (debug)
+            for (const std::string& line : r.debugLines) PrintLine(line);
+          if (r.status == BatchStatus::Failed) PrintAlert(StatusLine(r));
+          else if (!quiet) PrintLine(StatusLine(r));
+          progress.Update(done);
+        },
+        [&] { progress.Update(done); });
+  }
+  progress.Clear();
+}
+
+// The last lines and the exit code.
+int EndOfBatch(const BatchTally& tally, bool quiet) {
+  const bool stopped = gSignal != 0;
+  // Quiet, the end is said only when nothing came of the batch.
+  if (!quiet || !BatchComplete(false, tally)) PrintLine(BatchEndStatus(stopped, tally));
+  if (!quiet) PrintLine(BatchSummaryLine(tally));
+  if (stopped) return gSignal == SIGTERM ? kExitTerminated : kExitInterrupted;
+  if (tally.failed == 0) return kExitOk;
+  return tally.converted == 0 ? kExitNothingConverted : kExitSomeFailed;
+}
 
 }  // namespace
 
@@ -144,99 +206,34 @@ bool IsBatchRun(const RunFlags& flags, const Settings& s) {
 int RunBatch(const RunFlags& flags) {
   Settings& s = gSettings;
   ConversionJob& job = gJob;
-  const bool quiet = flags.quiet, debug = job.LogMode == "DEBUG";
-  auto status = [&](const char* key) {
-    if (!quiet) PrintLine(GetText("General", key));
-  };
-  auto fail = [](const std::string& text) {
-    PrintLine(text);
-    return kExitError;
-  };
-  status("Preparing");
+  const bool quiet = flags.quiet;
+  if (!quiet) PrintLine(GetText("General", "Preparing"));
   SetQuietRun(quiet);  // failures still show, on standard error
 
-  QueueOptions queueOptions;
-  queueOptions.recursive = s.Recursive != 0;
-  if (!flags.shard.empty() && !ParseShard(flags.shard, queueOptions.shardIndex, queueOptions.shardCount))
-    return fail("Error: Invalid shard value");
-  if (s.Jobs < 0) return fail("Error: Invalid jobs value");
-  if (s.IfExists < 0 || s.IfExists > 2) return fail("Error: Invalid if-exists value");
-  std::string error;
-  const std::vector<std::string> inputs = CollectInputs(flags, error);
-  if (!error.empty()) return fail(error);
-
-  job.InputFolder.clear();
-  if (!job.OutputFolder.empty()) {
-    if (debug) PrintLine("Output: " + job.OutputFolder);
-    if (auto e = SettleOutputFolder(job); !e.empty()) return fail(e);
+  BatchStart start;
+  if (std::string e = PrepareBatch(flags, s, job, start); !e.empty()) {
+    PrintLine(e);
+    return kExitError;
   }
-  WatermarkFontLease font;
-  if (auto e = CheckConversionSettings(s, job, debug, font); !e.empty()) return fail(e);
-  BatchReport report;
-  if (!flags.report.empty() && !report.Open(flags.report)) return fail("Error: Invalid report file");
-  PrepareOutputFormat(job.OutputExtension, s, job);
-
-  status("Importing");
-  const BatchQueue queue = BuildBatchQueue(inputs, queueOptions);
-  const std::size_t total = queue.tasks.size() + queue.missing.size();
-  if (!quiet) PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queue.tasks.size())));
-  Tally tally;
-  for (const std::string& missing : queue.missing) {
-    PrintAlert(FailureLine(missing, "no such file or folder"));
-    BatchFileResult r;
-    r.status = BatchStatus::Failed, r.reason = "no such file or folder";
-    report.Add(missing, r);
-    ++tally.failed;
+  if (!quiet) PrintLine(GetText("General", "Importing"));
+  Batch batch(s, job, BatchOptionsOf(s));
+  const auto onFinished = [&](const BatchFileResult& r) { start.report.Add(r); };
+  std::vector<BatchFileResult> missing;
+  const std::size_t queued =
+      batch.List(start.inputs, start.queueOptions, [&](const BatchFileResult& r) { missing.push_back(r); });
+  if (!quiet) PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queued)));
+  for (const BatchFileResult& r : missing) {
+    PrintAlert(StatusLine(r));
+    onFinished(r);
   }
-  if (queue.tasks.empty()) {
+  if (queued == 0) {
     PrintLine(GetText("Msg", "Conversion is not complete"));
     PrintLine(GetText("Msg", "Empty input files"));
     return kExitNothingConverted;
   }
-  status("Converting");
-
-  BatchOptions options;
-  options.jobs = s.Jobs;
-  options.ifExists = static_cast<IfExists>(s.IfExists);
-  BatchRun run(s, job, options);
-  ProgressLine progress(!quiet && isatty(STDERR_FILENO), queue.tasks.size());
-  std::size_t done = 0;
-  {
-    StopSignals signals(run);
-    run.Run(
-        queue.tasks,
-        [&](const BatchFileResult& r) {
-          report.Add(r.task->input, r);
-          if (r.status == BatchStatus::NotStarted) return;
-          ++done;
-          progress.Clear();
-          if (debug)
-            for (const std::string& line : r.debugLines) PrintLine(line);
-          if (r.status == BatchStatus::Failed) {
-            ++tally.failed;
-            PrintAlert(StatusLine(r));
-          } else {
-            ++(r.status == BatchStatus::Converted ? tally.converted : tally.skipped);
-            if (!quiet) PrintLine(StatusLine(r));
-          }
-          progress.Update(done);
-        },
-        [&] { progress.Update(done); });
-  }
-  progress.Clear();
-
-  if (tally.converted == 0 && tally.skipped < total) PrintLine(GetText("Msg", "Conversion is not complete"));
-  else if (!quiet) PrintLine(GetText("Msg", "Conversion complete"));
-  if (!quiet) {
-    std::string summary =
-        FillTemplate(GetText("Msg", "Files converted"), std::to_string(tally.converted), std::to_string(total));
-    if (tally.skipped || tally.failed)
-      summary += " (" + std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.failed) + " failed)";
-    PrintLine(summary);
-  }
-  if (gSignal) return gSignal == SIGTERM ? kExitTerminated : kExitInterrupted;
-  if (tally.failed == 0) return kExitOk;
-  return tally.converted == 0 ? kExitNothingConverted : kExitSomeFailed;
+  if (!quiet) PrintLine(GetText("General", "Converting"));
+  ConvertShowingProgress(batch, queued, quiet, job.LogMode == "DEBUG", onFinished);
+  return EndOfBatch(batch.Tally(), quiet);
 }
 
 }  // namespace rv

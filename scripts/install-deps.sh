@@ -7,7 +7,7 @@ packages=(
   libfreeimage-dev libarchive-dev libpng-dev libjpeg-dev libexiv2-dev libimage-exiftool-perl
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
-  libturbojpeg0-dev libraw-dev libraw-bin
+  libturbojpeg0-dev libraw-dev libraw-bin nlohmann-json3-dev
   desktop-file-utils appstream lintian
   openbox xdotool
   rawtran-doc

@@ -18,8 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/batch/channel.h"
-#include "engine/batch/session.h"
+#include "engine/batch/protocol.h"
 #include "engine/batch/worker_process.h"
 #include "engine/file_task.h"
 #include "naming/filename_mask.h"
@@ -93,12 +92,6 @@ std::string DeathReason(int status) {
   return reason;
 }
 
-BatchStatus StatusOf(const std::string& word) {
-  if (word == "ok") return BatchStatus::Converted;
-  if (word == "skipped") return BatchStatus::Skipped;
-  return BatchStatus::Failed;
-}
-
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
@@ -152,6 +145,217 @@ void Reap(Worker& w, int* status = nullptr) {
   w.fd = -1, w.pid = -1;
 }
 
+// One run of a batch: the workers, the hand-out of the queue and what comes back.
+class Dispatch {
+ public:
+  Dispatch(const Settings& s, const ConversionJob& job, const BatchOptions& options, const std::atomic<bool>& stop,
+           const std::vector<QueuedTask>& tasks, const BatchRun::FinishedSink& onFinished)
+      : s_(s), job_(job), options_(options), stop_(stop), tasks_(tasks), onFinished_(onFinished),
+        names_(options.ifExists), predictable_(NameKnownBeforeDecoding(s)) {}
+
+  int Run(const std::function<void()>& onTick) {
+    const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : AutomaticJobs(tasks_, s_), 1,
+                                static_cast<int>(tasks_.size()));
+    StartWorkers(jobs);
+    for (;;) {
+      HandOut();
+      if (!Busy() && !MoreToHandOut()) break;
+      if (workers_.empty()) {
+        if (startFailures_ >= kMaxStartFailures) {
+          FailTheRest("the conversion program could not be started");
+          break;
+        }
+        Spawn();
+        continue;
+      }
+      if (Wait(onTick)) ReadWorkers();
+      ForgetFinishedHandOuts();
+      ReplaceLostWorkers();
+    }
+    ReportNotStarted();
+    for (Worker& w : workers_) Reap(w);  // the closed socket ends each worker's loop
+    return jobs;
+  }
+
+ private:
+  bool Stopping() const { return stop_.load(); }
+  bool MoreToHandOut() const { return next_ < tasks_.size() && !Stopping(); }
+  bool Busy() const {
+    return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.task || !w.ready; });
+  }
+
+  void StartWorkers(int jobs) {
+    program_ = options_.workerProgram.empty() ? ThisProgram() : options_.workerProgram;
+    env_ = WorkerEnvironment(DecoderThreadsPerWorker(jobs));
+    session_ = SessionMessage(s_, job_);
+    for (int i = 0; i < jobs; ++i) Spawn();
+  }
+
+  void Spawn() {
+    Worker w = rv::Spawn(program_, env_);
+    if (w.pid < 0 || !SendMessage(w.fd, session_)) {
+      Reap(w);
+      ++startFailures_;
+      return;
+    }
+    workers_.push_back(w);
+  }
+
+  void Report(BatchFileResult r, const QueuedTask& task) {
+    r.input = task.input, r.position = task.position;
+    onFinished_(r);
+  }
+  void Fail(const QueuedTask& task, const std::string& reason) {
+    BatchFileResult r;
+    r.status = BatchStatus::Failed, r.reason = reason;
+    Report(std::move(r), task);
+  }
+  void FailTheRest(const std::string& reason) {
+    while (next_ < tasks_.size()) Fail(tasks_[next_++], reason);
+  }
+
+  // The next files to the idle workers.
+  void HandOut() {
+    for (Worker& w : workers_) {
+      while (w.ready && !w.task && MoreToHandOut()) {
+        const QueuedTask& task = tasks_[next_++];
+        const std::string folder = job_.OutputFolder.empty() ? task.input.substr(0, task.input.rfind('/') + 1) : "";
+        if (predictable_ && !ClaimAtHandOut(task, folder)) continue;
+        // Should the worker have gone, the poll finds it and reports this file with it.
+        SendMessage(w.fd, TaskMessage(task, folder));
+        w.task = &task;
+      }
+    }
+  }
+
+  // When the name is known before decoding, it is claimed at hand-out, in queue order, so
+  // clashes resolve the same way on every run and a file to skip is never decoded. False
+  // when the file is skipped.
+  bool ClaimAtHandOut(const QueuedTask& task, const std::string& folder) {
+    FileTask probe = TaskOf(job_, task.input, task.subFolder);
+    if (!folder.empty()) probe.OutputFolder = folder;
+    probe.FileNumber = task.fileNumber, probe.RandomNumber = task.randomNumber;
+    const std::string wanted = OutputPathOf(s_, job_, probe, FileResult{});
+    OutputClaimResult claim = names_.Claim(wanted);
+    if (!claim.path) {
+      BatchFileResult r;
+      r.status = BatchStatus::Skipped, r.output = wanted, r.reason = claim.note;
+      Report(std::move(r), task);
+      return false;
+    }
+    assigned_[task.position] = {wanted, std::move(claim)};
+    return true;
+  }
+
+  // True when a worker has something to read; onTick runs either way.
+  bool Wait(const std::function<void()>& onTick) {
+    fds_.clear();
+    for (const Worker& w : workers_) fds_.push_back({w.fd, POLLIN, 0});
+    const int n = poll(fds_.data(), fds_.size(), 250);
+    if (onTick) onTick();
+    return n > 0;  // else a tick, or a signal that may have asked to stop
+  }
+
+  void ReadWorkers() {
+    for (std::size_t i = 0; i < fds_.size(); ++i) {
+      if (!fds_[i].revents) continue;
+      Worker& w = workers_[i];
+      Message m;
+      if (!ReceiveMessage(w.fd, m) || m.empty()) {
+        Lost(w);
+        continue;
+      }
+      const MessageKind kind = KindOf(m);
+      if (kind == MessageKind::Ready && !w.ready) {
+        w.ready = true;
+      } else if (kind == MessageKind::Claim && w.task) {
+        const std::optional<std::string> wanted = ReadClaim(m);
+        if (wanted) SendMessage(w.fd, ClaimAnswerMessage(Claim(*w.task, *wanted)));
+        else Broken(w);
+      } else if (kind == MessageKind::Done && w.task) {
+        std::optional<BatchFileResult> r = ReadDone(m);
+        if (!r) {
+          Broken(w);
+          continue;
+        }
+        const QueuedTask& task = *w.task;
+        w.task = nullptr;
+        Report(std::move(*r), task);
+      } else {
+        Broken(w);
+      }
+    }
+  }
+
+  // The name claimed at hand-out, unless the clock moved a date placeholder since.
+  OutputClaimResult Claim(const QueuedTask& task, const std::string& wanted) {
+    const auto it = assigned_.find(task.position);
+    return it != assigned_.end() && it->second.first == wanted ? it->second.second : names_.Claim(wanted);
+  }
+
+  // The worker has gone: its file fails with the reason of its end.
+  void Lost(Worker& w) {
+    int status = 0;
+    Reap(w, &status);
+    if (w.task) Fail(*w.task, DeathReason(status));
+    else if (!w.ready) ++startFailures_;
+    w.task = nullptr;
+  }
+
+  // A message that does not read: the worker's stream cannot be trusted any more, so the
+  // worker ends and its file fails; the rest of the batch goes on.
+  void Broken(Worker& w) {
+    if (w.pid > 0) kill(w.pid, SIGKILL);
+    Reap(w);
+    if (w.task) Fail(*w.task, "the worker sent a broken message");
+    w.task = nullptr;
+  }
+
+  void ForgetFinishedHandOuts() {
+    for (auto it = assigned_.begin(); it != assigned_.end();) {
+      const bool running = std::any_of(workers_.begin(), workers_.end(),
+                                       [&](const Worker& w) { return w.task && w.task->position == it->first; });
+      it = running ? std::next(it) : assigned_.erase(it);
+    }
+  }
+
+  // New workers for the ones that died, while files are left.
+  void ReplaceLostWorkers() {
+    const std::size_t before = workers_.size();
+    workers_.erase(std::remove_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.pid < 0; }),
+                   workers_.end());
+    for (std::size_t lost = before - workers_.size();
+         lost > 0 && MoreToHandOut() && startFailures_ < kMaxStartFailures; --lost)
+      Spawn();
+  }
+
+  void ReportNotStarted() {
+    for (; next_ < tasks_.size(); ++next_) {
+      BatchFileResult r;
+      r.status = BatchStatus::NotStarted, r.reason = "not started: the run was stopped";
+      Report(std::move(r), tasks_[next_]);
+    }
+  }
+
+  const Settings& s_;
+  const ConversionJob& job_;
+  const BatchOptions& options_;
+  const std::atomic<bool>& stop_;
+  const std::vector<QueuedTask>& tasks_;
+  const BatchRun::FinishedSink& onFinished_;
+  OutputNames names_;
+  const bool predictable_;
+  // Names claimed at hand-out: position -> the name the mask gave and what the claim decided.
+  std::map<std::size_t, std::pair<std::string, OutputClaimResult>> assigned_;
+  std::string program_;
+  std::vector<std::string> env_;
+  Message session_;
+  std::vector<Worker> workers_;
+  std::vector<pollfd> fds_;
+  int startFailures_ = 0;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
 int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
@@ -182,140 +386,7 @@ int BatchRun::Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFi
   // waitpid needs the children's exit status; an inherited "ignore" would discard it.
   struct sigaction old {};
   if (sigaction(SIGCHLD, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) std::signal(SIGCHLD, SIG_DFL);
-
-  const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : AutomaticJobs(tasks, s_), 1,
-                              static_cast<int>(tasks.size()));
-  const std::string program = options_.workerProgram.empty() ? ThisProgram() : options_.workerProgram;
-  const std::vector<std::string> env = WorkerEnvironment(DecoderThreadsPerWorker(jobs));
-  const Message session = SessionMessage(s_, job_);
-  OutputNames names(options_.ifExists);
-  const bool predictable = NameKnownBeforeDecoding(s_);
-  // Names claimed at hand-out: position -> the name the mask gave and what the claim decided.
-  std::map<std::size_t, std::pair<std::string, OutputClaimResult>> assigned;
-
-  std::vector<Worker> workers;
-  int startFailures = 0;
-  auto spawn = [&] {
-    Worker w = Spawn(program, env);
-    if (w.pid < 0 || !SendMessage(w.fd, session)) {
-      Reap(w);
-      ++startFailures;
-      return;
-    }
-    workers.push_back(w);
-  };
-  for (int i = 0; i < jobs; ++i) spawn();
-
-  std::size_t next = 0;
-  auto report = [&](BatchFileResult result) { onFinished(result); };
-  auto failStarting = [&](const QueuedTask& task, const std::string& reason) {
-    BatchFileResult r;
-    r.task = &task, r.status = BatchStatus::Failed, r.reason = reason;
-    report(std::move(r));
-  };
-
-  for (;;) {
-    // Hand the next files to the idle workers. When the name is known before decoding, it is
-    // claimed here, in queue order, so clashes resolve the same way on every run and a file
-    // to skip is never decoded.
-    for (Worker& w : workers) {
-      while (w.ready && !w.task && next < tasks.size() && !Stopping()) {
-        const QueuedTask& task = tasks[next++];
-        const std::string folder = job_.OutputFolder.empty() ? task.input.substr(0, task.input.rfind('/') + 1) : "";
-        if (predictable) {
-          FileTask probe = TaskOf(job_, task.input, task.subFolder);
-          if (!folder.empty()) probe.OutputFolder = folder;
-          probe.FileNumber = task.fileNumber, probe.RandomNumber = task.randomNumber;
-          const std::string wanted = OutputPathOf(s_, job_, probe, FileResult{});
-          OutputClaimResult claim = names.Claim(wanted);
-          if (!claim.path) {
-            BatchFileResult r;
-            r.task = &task, r.status = BatchStatus::Skipped, r.output = wanted, r.reason = claim.note;
-            report(std::move(r));
-            continue;
-          }
-          assigned[task.position] = {wanted, std::move(claim)};
-        }
-        // Should the worker have gone, the poll below finds it and reports this file with it.
-        SendMessage(w.fd, {"TASK", std::to_string(task.position), task.input, task.subFolder, folder,
-                           std::to_string(task.fileNumber), std::to_string(task.randomNumber)});
-        w.task = &task;
-        break;
-      }
-    }
-    const bool busy = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.task || !w.ready; });
-    const bool more = next < tasks.size() && !Stopping();
-    if (!busy && !more) break;
-    if (workers.empty()) {
-      if (startFailures >= kMaxStartFailures) {
-        while (next < tasks.size()) failStarting(tasks[next++], "the conversion program could not be started");
-        break;
-      }
-      spawn();
-      continue;
-    }
-
-    std::vector<pollfd> fds;
-    for (const Worker& w : workers) fds.push_back({w.fd, POLLIN, 0});
-    const int n = poll(fds.data(), fds.size(), 250);
-    if (onTick) onTick();
-    if (n <= 0) continue;  // a tick, or a signal that may have asked to stop
-
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (!fds[i].revents) continue;
-      Worker& w = workers[i];
-      Message m;
-      if (!ReceiveMessage(w.fd, m) || m.empty()) {
-        int status = 0;
-        Reap(w, &status);
-        if (w.task) failStarting(*w.task, DeathReason(status));
-        else if (!w.ready) ++startFailures;
-        w.task = nullptr;
-        continue;
-      }
-      if (m[0] == "READY") {
-        w.ready = true;
-      } else if (m[0] == "CLAIM" && m.size() == 2 && w.task) {
-        // The name claimed at hand-out, unless the clock moved a date placeholder since.
-        const auto it = assigned.find(w.task->position);
-        const OutputClaimResult claim =
-            it != assigned.end() && it->second.first == m[1] ? it->second.second : names.Claim(m[1]);
-        SendMessage(w.fd, claim.path ? Message{"PATH", *claim.path, claim.note} : Message{"SKIP", "", claim.note});
-      } else if (m[0] == "DONE" && m.size() >= 8 && w.task) {
-        BatchFileResult r;
-        r.task = w.task;
-        r.status = StatusOf(m[1]);
-        r.output = m[2], r.reason = m[3], r.note = m[4];
-        r.width = static_cast<unsigned>(std::stoul(m[5]));
-        r.height = static_cast<unsigned>(std::stoul(m[6]));
-        r.milliseconds = std::stoll(m[7]);
-        r.debugLines.assign(m.begin() + 8, m.end());
-        w.task = nullptr;
-        report(std::move(r));
-      }
-    }
-    // Replace the workers that died while files are left, and forget finished hand-outs.
-    for (auto it = assigned.begin(); it != assigned.end();) {
-      const bool running = std::any_of(workers.begin(), workers.end(),
-                                       [&](const Worker& w) { return w.task && w.task->position == it->first; });
-      it = running ? std::next(it) : assigned.erase(it);
-    }
-    const std::size_t before = workers.size();
-    workers.erase(std::remove_if(workers.begin(), workers.end(), [](const Worker& w) { return w.pid < 0; }),
-                  workers.end());
-    for (std::size_t lost = before - workers.size(); lost > 0 && next < tasks.size() && !Stopping() &&
-                                                     startFailures < kMaxStartFailures;
-         --lost)
-      spawn();
-  }
-
-  for (; next < tasks.size(); ++next) {
-    BatchFileResult r;
-    r.task = &tasks[next], r.status = BatchStatus::NotStarted, r.reason = "not started: the run was stopped";
-    report(std::move(r));
-  }
-  for (Worker& w : workers) Reap(w);  // the closed socket ends each worker's loop
-  return jobs;
+  return Dispatch(s_, job_, options_, stop_, tasks, onFinished).Run(onTick);
 }
 
 }  // namespace rv

@@ -7,25 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/batch/file_result.h"
 #include "engine/batch/output_names.h"
 #include "engine/batch/queue.h"
 #include "engine/job.h"
 #include "settings/settings.h"
 
 namespace rv {
-
-enum class BatchStatus : uint8_t { Converted, Skipped, Failed, NotStarted };
-
-struct BatchFileResult {
-  const QueuedTask* task = nullptr;
-  BatchStatus status = BatchStatus::NotStarted;
-  std::string output;  // written (or, when skipped, the one that was there)
-  std::string reason;  // why it failed or was skipped
-  std::string note;    // why a converted file's name differs from the mask's
-  unsigned width = 0, height = 0;
-  int64_t milliseconds = 0;
-  std::vector<std::string> debugLines;  // the file's block of the debug report
-};
 
 struct BatchOptions {
   int jobs = 0;                      // worker processes; 0 picks them (AutomaticJobs)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/batch/batch_run.h"
+#include "engine/batch/file_result.h"
 
 namespace rv {
 
@@ -12,7 +12,7 @@ namespace rv {
 std::string JsonString(const std::string& text);
 
 // {"input":...,"output":...,"status":"ok|skipped|failed","reason":...,"width":...,"height":...,"milliseconds":...}
-std::string ReportLine(const std::string& input, const BatchFileResult& result);
+std::string ReportLine(const BatchFileResult& result);
 
 class BatchReport {
  public:
@@ -24,7 +24,7 @@ class BatchReport {
   // Creates (or empties) the file; false when it cannot be written.
   bool Open(const std::string& path);
   // Appends the file's line and flushes it; nothing when no report was opened.
-  void Add(const std::string& input, const BatchFileResult& result);
+  void Add(const BatchFileResult& result);
 
  private:
   std::FILE* file_ = nullptr;

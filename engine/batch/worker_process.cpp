@@ -3,11 +3,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/batch/channel.h"
-#include "engine/batch/session.h"
+#include "engine/batch/protocol.h"
 #include "engine/console.h"
 #include "engine/job.h"
 #include "engine/finish/output.h"
@@ -20,14 +20,10 @@
 namespace rv {
 namespace {
 
-const char* StatusWord(const FileOutcome& outcome) {
-  return outcome.Converted() ? "ok" : outcome.Skipped() ? "skipped" : "failed";
-}
-
-// Fault injection for the tests: a worker that meets a file with this text in its name dies
-// the way a decoder crash kills it.
-bool CrashRequestedFor(const std::string& file) {
-  const char* marker = std::getenv("RAWVELIN_TEST_WORKER_CRASH");
+// Fault injection for the tests: a worker that meets a file with the text of variable in its
+// name dies the way a decoder crash kills it (..._CRASH), or sends a broken result (..._GARBLE).
+bool FaultRequestedFor(const char* variable, const std::string& file) {
+  const char* marker = std::getenv(variable);
   return marker && *marker && file.find(marker) != std::string::npos;
 }
 
@@ -57,37 +53,49 @@ int RunBatchWorker(int fd) {
   std::vector<std::string> lines;
   ConsoleSinkForTests() = [&lines](std::string_view line) { lines.emplace_back(line); };
 
-  bool open = SendMessage(fd, {"READY"});
-  while (open && ReceiveMessage(fd, m) && m.size() == 7 && m[0] == "TASK") {
+  bool open = SendMessage(fd, ReadyMessage());
+  while (open && ReceiveMessage(fd, m) && KindOf(m) == MessageKind::Task) {
     lines.clear();
-    FileTask task = TaskOf(job, m[2], m[3]);
-    if (!m[4].empty()) task.OutputFolder = m[4];
-    task.FileNumber = std::atoi(m[5].c_str());
-    task.RandomNumber = std::atoi(m[6].c_str());
-    if (CrashRequestedFor(task.InputFile)) std::raise(SIGSEGV);
+    const std::optional<WorkerTask> sent = ReadTask(m);
+    if (!sent) {
+      BatchFileResult broken;
+      broken.status = BatchStatus::Failed, broken.reason = "the batch sent a broken task";
+      open = SendMessage(fd, DoneMessage(broken));
+      continue;
+    }
+    FileTask task = TaskOf(job, sent->task.input, sent->task.subFolder);
+    if (!sent->outputFolder.empty()) task.OutputFolder = sent->outputFolder;
+    task.FileNumber = sent->task.fileNumber;
+    task.RandomNumber = sent->task.randomNumber;
+    if (FaultRequestedFor("RAWVELIN_TEST_WORKER_CRASH", task.InputFile)) std::raise(SIGSEGV);
 
     const OutputClaim claim = [&](const std::string& wanted, std::string& note) -> std::optional<std::string> {
       Message answer;
-      if (!SendMessage(fd, {"CLAIM", wanted}) || !ReceiveMessage(fd, answer) || answer.size() != 3) {
+      std::optional<OutputClaimResult> result;
+      if (!SendMessage(fd, ClaimMessage(wanted)) || !ReceiveMessage(fd, answer) ||
+          !(result = ReadClaimAnswer(answer))) {
         open = false;
         note = "the batch has gone";
         return std::nullopt;
       }
-      note = answer[2];
-      if (answer[0] != "PATH") return std::nullopt;
-      return answer[1];
+      note = result->note;
+      return result->path;
     };
     const auto start = std::chrono::steady_clock::now();
     const FileResult file = ConvertAndReport(s, job, task, debug, claim);
     const FileOutcome& outcome = file.outcome;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 
-    const bool named = outcome.Converted() || outcome.Skipped();
-    Message done{"DONE", StatusWord(outcome), named ? file.OutputFile : std::string(), outcome.reason,
-                 outcome.note, std::to_string(outcome.width), std::to_string(outcome.height),
-                 std::to_string(ms.count())};
-    done.insert(done.end(), lines.begin(), lines.end());
-    open = open && SendMessage(fd, done);
+    BatchFileResult done;
+    done.status = StatusOf(outcome);
+    if (outcome.Converted() || outcome.Skipped()) done.output = file.OutputFile;
+    done.reason = outcome.reason, done.note = outcome.note;
+    done.width = outcome.width, done.height = outcome.height;
+    done.milliseconds = ms.count();
+    done.debugLines = lines;
+    Message message = DoneMessage(done);
+    if (FaultRequestedFor("RAWVELIN_TEST_WORKER_GARBLE", task.InputFile)) message[5] = "garbled";
+    open = open && SendMessage(fd, message);
   }
   ConsoleSinkForTests() = nullptr;
   if (font) FreeWatermarkFont();

@@ -13,11 +13,6 @@ namespace {
 
 const TextRef kNotComplete{"Msg", "Conversion is not complete", ""};
 
-std::string FilesConverted(const BatchTally& tally) {
-  return FillTemplate(GetText("Msg", "Files converted"), std::to_string(tally.converted),
-                      std::to_string(tally.total));
-}
-
 }  // namespace
 
 std::string& BatchWorkerProgram() {
@@ -38,40 +33,28 @@ ConversionStart PrepareBatchConversion(const InputQueue& queue, std::optional<st
     r.message = {"Msg", "Empty input files", ""};
     return r;
   }
-  return PrepareOutput(s, job, loadFont);
-}
-
-void BatchTally::Add(const FinishedFile& file) {
-  switch (file.status) {
-    case BatchStatus::Converted: ++converted; break;
-    case BatchStatus::Skipped: ++skipped; break;
-    case BatchStatus::Failed:
-      ++failed;
-      failures.push_back(file);
-      break;
-    case BatchStatus::NotStarted: return;
+  if (const std::string bad = InvalidBatchSetting(s); !bad.empty()) {
+    ConversionStart r;
+    r.status = kNotComplete;
+    r.message = {"Msg", "Invalid batch setting", bad};
+    return r;
   }
-  lastInput = file.input;
-}
-
-std::string BatchCountsLine(const BatchTally& tally) {
-  return FillTemplate(GetText("Msg", "Batch counts"), std::to_string(tally.converted), std::to_string(tally.skipped),
-                      std::to_string(tally.failed));
+  return PrepareOutput(s, job, loadFont);
 }
 
 ProgressEnd BatchEndTexts(bool stopped, const BatchTally& tally) {
   ProgressEnd end;
-  end.status = GetText("Msg", stopped ? "Conversion is not complete" : "Conversion complete");
+  end.status = BatchEndStatus(stopped, tally);
   end.title = end.status + " " +
               FillTemplate(GetText("Msg", "Progress"), std::to_string(tally.Finished()), std::to_string(tally.total));
-  end.line = FilesConverted(tally);
+  end.line = FilesConvertedLine(tally);
   end.fullBar = !stopped;
   return end;
 }
 
 std::string FailedFilesText(const BatchTally& tally) {
   std::string text;
-  for (const FinishedFile& file : tally.failures) text += file.input + ": " + file.reason + "\n";
+  for (const FailedFile& file : tally.failures) text += file.input + ": " + file.reason + "\n";
   return text;
 }
 
@@ -96,39 +79,36 @@ void BatchConversion::Run() {
   // Listing a large folder can take a while: it happens here, never on the window's thread.
   QueueOptions queueOptions;
   queueOptions.recursive = s_.Recursive != 0;
-  const BatchQueue queue = BuildBatchQueue(inputs_, queueOptions);
+  BatchOptions options = BatchOptionsOf(s_);
+  options.workerProgram = workerProgram_;
+  Batch batch(s_, job_, options);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    total_ = queue.tasks.size() + queue.missing.size();
-    for (const std::string& missing : queue.missing)
-      pending_.push_back({missing, BatchStatus::Failed, "", "no such file or folder"});
+    run_ = &batch;
+  }
+  if (stop_) batch.Stop();
+  std::vector<FinishedFile> missing;
+  const std::size_t queued =
+      batch.List(inputs_, queueOptions, [&](const BatchFileResult& r) { missing.push_back(r); });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    total_ = batch.Tally().total;
+    pending_.insert(pending_.end(), missing.begin(), missing.end());
   }
   notify();
 
-  if (!queue.tasks.empty()) {
-    BatchOptions options;
-    options.jobs = s_.Jobs;
-    // A hand-edited config.ini may hold any number; the command line refuses those.
-    options.ifExists = s_.IfExists >= 0 && s_.IfExists <= 2 ? static_cast<IfExists>(s_.IfExists) : IfExists::Overwrite;
-    options.workerProgram = workerProgram_;
-    BatchRun run(s_, job_, options);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      run_ = &run;
-    }
-    if (stop_) run.Stop();
-    run.Run(
-        queue.tasks,
+  if (queued > 0) {
+    // A file that never starts is counted too: the tally shows it as skipped, as the report does.
+    batch.Convert(
         [&](const BatchFileResult& r) {
-          if (r.status != BatchStatus::NotStarted) Push({r.task->input, r.status, r.output, r.reason});
+          Push(r);
           WaitWhileHeld();
         },
         [&] { WaitWhileHeld(); });
-    std::lock_guard<std::mutex> lock(mutex_);
-    run_ = nullptr;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    run_ = nullptr;
     ended_ = true;
   }
   notify();

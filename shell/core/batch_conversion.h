@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/batch/batch_run.h"
+#include "engine/batch/batch.h"
 #include "engine/job.h"
 #include "settings/settings.h"
 #include "shell/core/conversion_start.h"
@@ -25,32 +25,18 @@ namespace rv::shell {
 std::string& BatchWorkerProgram();
 
 // StartConversion's checks for a queue: the queue (fileCount, when the listing is known,
-// counts the files it holds), then the output folder, resize and watermark checks of the
-// one-file path, with the same messages and status texts.
+// counts the files it holds), the batch's own settings as the command line checks them,
+// then the output folder, resize and watermark checks of the one-file path, with the same
+// messages and status texts.
 ConversionStart PrepareBatchConversion(const InputQueue& queue, std::optional<std::size_t> fileCount,
                                        const std::string& folderListText, int formatData, Settings& s,
                                        ConversionJob& job, const FontLoader& loadFont = {});
 
-// One file of the batch once it has finished.
-struct FinishedFile {
-  std::string input;
-  BatchStatus status = BatchStatus::Failed;
-  std::string output;
-  std::string reason;
-};
+// One file of the batch once it has finished, and what has finished so far: the batch
+// front's, the same the command line counts with.
+using FinishedFile = BatchFileResult;
+using rv::BatchTally;
 
-// What has finished so far.
-struct BatchTally {
-  std::size_t total = 0;  // the queued files and the inputs that named nothing
-  std::size_t converted = 0, skipped = 0, failed = 0;
-  std::vector<FinishedFile> failures;
-  std::string lastInput;  // the file that finished last
-  std::size_t Finished() const { return converted + skipped + failed; }
-  void Add(const FinishedFile& file);  // a NotStarted file counts nowhere
-};
-
-// "Converted: 3, skipped: 0, failed: 1".
-std::string BatchCountsLine(const BatchTally& tally);
 // What the window shows at the end: "Conversion complete (k/N)" or "Conversion stopped
 // (k/N)" with "Files converted: K of N"; a finished run fills the bar.
 ProgressEnd BatchEndTexts(bool stopped, const BatchTally& tally);
@@ -100,7 +86,7 @@ class BatchConversion {
   std::mutex mutex_;  // guards everything below
   std::condition_variable released_;
   bool held_ = false;
-  BatchRun* run_ = nullptr;
+  Batch* run_ = nullptr;
   std::optional<std::size_t> total_;
   bool totalTaken_ = false;
   std::vector<FinishedFile> pending_;

@@ -250,6 +250,20 @@ TEST_F(BatchTest, ACrashingWorkerCostsOnlyItsFile) {
   EXPECT_EQ(failed, 1);
 }
 
+TEST_F(BatchTest, ABrokenMessageFromAWorkerCostsOnlyItsFile) {
+  Dng("card/garble-me.dng");
+  fs::remove(Card("notes.dng"));
+  const std::string report = dir_ / "report.jsonl";
+  const auto r = Run({"-i", "card", "-o", "out", "--jobs=1", "--report=" + report, "-q"},
+                     {"RAWVELIN_TEST_WORKER_GARBLE=garble-me"});
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  std::map<std::string, std::string> status;
+  for (const auto& line : Lines(report)) status[Field(line, "input")] = Field(line, "status") + " " + Field(line, "reason");
+  EXPECT_EQ(status.size(), 4u);
+  EXPECT_EQ(status[Card("garble-me.dng")], "failed the worker sent a broken message");
+  for (const char* name : {"a.dng", "a.nef", "b.dng"}) EXPECT_EQ(status[Card(name)], "ok ") << name;
+}
+
 TEST_F(BatchTest, InterruptFinishesRunningFilesAndCompletesTheReport) {
   rv::test::DngOptions big;
   big.width = 1600, big.height = 1200;

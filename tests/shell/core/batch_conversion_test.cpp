@@ -111,7 +111,8 @@ TEST_F(BatchConversionTest, TheTallyAndItsTexts) {
   tally.Add({"/d.dng", BatchStatus::NotStarted, "", "stopped"});
   EXPECT_EQ(tally.Finished(), 3u);
   EXPECT_EQ(tally.lastInput, "/c.dng");
-  EXPECT_EQ(BatchCountsLine(tally), "Converted: 1, skipped: 1, failed: 1");
+  // A file that never started counts as skipped, as the report writes it, but not as finished.
+  EXPECT_EQ(BatchCountsLine(tally), "Converted: 1, skipped: 2, failed: 1");
   EXPECT_EQ(FailedFilesText(tally), "/c.dng: cannot read\n");
   const ProgressEnd done = BatchEndTexts(false, tally);
   EXPECT_EQ(done.status, "Conversion complete");
