@@ -102,6 +102,24 @@ TEST_F(BatchConversionTest, ChecksTheQueueThenWhatTheOneFilePathChecks) {
   EXPECT_EQ(RecentOutputFolder(s_, 0), out_);
 }
 
+TEST_F(BatchConversionTest, RefusesTheBatchValuesTheCommandLineRefuses) {
+  struct Case {
+    int32_t jobs, ifExists;
+    std::string refused;  // "" starts
+  };
+  const InputQueue folder{{dir_ / "in/"}, 1};
+  for (const Case& c : {Case{-1, 0, "jobs"}, Case{0, 3, "if-exists"}, Case{0, -1, "if-exists"}, Case{4, 2, ""}}) {
+    ResetSettings(s_, false);
+    s_.Jobs = c.jobs, s_.IfExists = static_cast<int8_t>(c.ifExists);
+    ConversionJob job;
+    const ConversionStart r = PrepareBatchConversion(folder, std::nullopt, out_, 0, s_, job);
+    EXPECT_EQ(r.go, c.refused.empty()) << c.refused;
+    if (c.refused.empty()) continue;
+    EXPECT_EQ(r.message.key, "Invalid batch setting");
+    EXPECT_EQ(r.message.Text(), "Invalid " + c.refused + " value in the settings!");
+  }
+}
+
 TEST_F(BatchConversionTest, TheTallyAndItsTexts) {
   BatchTally tally;
   tally.total = 5;
