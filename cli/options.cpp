@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "formats/keywords.h"
+#include "text/strings.h"
 
 namespace rv {
 namespace {
@@ -42,12 +43,6 @@ constexpr ProfileAlias kProfileAliases[] = {
     {"--WM-SOLID-OPACITY", "--FR-SOLID-OPACITY"},
 };
 
-std::string_view TrimSpaces(std::string_view t) {
-  const std::size_t b = t.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return t.substr(b, t.find_last_not_of(' ') - b + 1);
-}
-
 bool StartsWith(std::string_view t, std::string_view prefix) { return t.substr(0, prefix.size()) == prefix; }
 
 const JobOption* FindJobOption(std::string_view name) {
@@ -72,7 +67,7 @@ void ApplyField(Settings& s, const FieldRow& row, std::string_view value) {
   if (row.kind == OptKind::Flag) SetInteger(s, row, row.value);
   else if (row.type == FieldType::TXT) s.*std::get<std::string Settings::*>(row.member) = std::string(value);
   else if (row.type == FieldType::F32) s.*std::get<float Settings::*>(row.member) = ReadFloat(value);
-  else if (row.family >= 0) SetInteger(s, row, KeywordToCode(row.family, TrimSpaces(value)));
+  else if (row.family >= 0) SetInteger(s, row, KeywordToCode(row.family, TrimBlanksView(value)));
   else SetInteger(s, row, ReadLenientInt(value));
   if (row.sw) s.*row.sw = row.swValue;
 }
@@ -106,14 +101,14 @@ int32_t ReadLenientInt(std::string_view text) {
 }
 
 std::string OptionName(std::string_view param) {
-  const std::string_view t = TrimSpaces(param);
+  const std::string_view t = TrimBlanksView(param);
   if (!StartsWith(t, "-")) return {};
   if (StartsWith(t, "--")) return AsciiUpper(t.substr(0, t.find('=')));
   return AsciiUpper(t);
 }
 
 std::string OptionValue(std::string_view param) {
-  const std::string_view t = TrimSpaces(param);
+  const std::string_view t = TrimBlanksView(param);
   if (StartsWith(t, "--")) {
     const std::size_t eq = t.find('=');
     if (eq != std::string_view::npos) return std::string(t.substr(eq + 1));
@@ -144,7 +139,7 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
         case JobAction::Output:
         case JobAction::Conversion: {
           // The short form takes the next parameter as its value.
-          if (!StartsWith(TrimSpaces(params[i]), "--")) ++i;
+          if (!StartsWith(TrimBlanksView(params[i]), "--")) ++i;
           const std::string value = i < params.size() ? OptionValue(params[i]) : std::string();
           if (value.empty() || value.front() == '-') return kErrorParameterCount;
           if (option->action == JobAction::Input) {

@@ -21,6 +21,7 @@
 #include "formats/product.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
+#include "text/strings.h"
 #include "text/template.h"
 
 namespace rv {
@@ -49,11 +50,6 @@ std::string ExtensionOf(const std::string& path) {
   if (dot == std::string::npos) return {};
   const std::string rest = path.substr(dot + 1);
   return rest.substr(0, rest.find_first_of(" /\\"));
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
 }
 
 std::string CurrentFolder() {
@@ -115,7 +111,7 @@ std::string CheckOutputFormat(const Settings& s, ConversionJob& job, const Check
 int ConvertQueued(const Settings& s, ConversionJob& job, const Check& check) {
   PrepareOutputFormat(job.OutputExtension, s, job);
   check.Status("General", "Importing");
-  const std::string ext = Lower(ExtensionOf(job.InputFile));
+  const std::string ext = AsciiLower(ExtensionOf(job.InputFile));
   const int queued = (ext != "txt" && ext != "lst" && AddInputFile(job.InputFile)) ? 1 : 0;
   if (!check.quiet)
     PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queued)));

@@ -3,13 +3,13 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
 #include "formats/product.h"
 #include "naming/filename_mask.h"
+#include "text/strings.h"
 
 namespace rv {
 
@@ -78,17 +78,6 @@ bool IsEmptyFile(const std::string& path) {
   return !ec && size == 0;
 }
 
-// The text after the last dot of the file-name part, ASCII lower-cased ("" without a dot).
-std::string LowerExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < start) return "";
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 bool IsInputExtension(const std::string& ext) {
   for (const std::string& e : InputExtensions())
     if (e == ext) return true;
@@ -99,8 +88,10 @@ bool IsInputExtension(const std::string& ext) {
 
 bool HasInputExtension(const std::string& path) { return IsInputExtension(LowerExtension(path)); }
 
+bool IsQueueableInput(const std::string& path) { return !IsEmptyFile(path) && HasInputExtension(path); }
+
 bool AddInputFile(const std::string& path) {
-  if (IsEmptyFile(path) || !IsInputExtension(LowerExtension(path))) return false;
+  if (!IsQueueableInput(path)) return false;
   gInputFiles.clear();
   gInputFiles[path] = QueuedFile{1, RelativeSubFolder(path, gJob.InputFolder)};
   if (!gJob.CommandLineRun) {

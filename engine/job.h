@@ -59,9 +59,11 @@ std::string ExecutableFolder();
 // Empties the job (LogMode keeps its value), clears gInputFiles and
 // rebuilds InputExtensions() from InputFormatTable() (which must already be filled).
 void ResetConversionJob();
-// Queues path as the only input file. False for an existing empty file or an
-// extension (text after the last dot of the file-name part, ASCII lower-cased) that is not
-// in InputExtensions(); a missing path or a folder passes the size test.
+// Whether AddInputFile takes path: false for an existing empty file or an extension (text
+// after the last dot of the file-name part, ASCII lower-cased) that is not in
+// InputExtensions(); a missing path or a folder passes the size test.
+bool IsQueueableInput(const std::string& path);
+// Queues path as the only input file when IsQueueableInput.
 bool AddInputFile(const std::string& path);
 // True when the text after the last dot of the file-name part (ASCII lower-cased) is in
 // InputExtensions(): what a folder contributes to a batch.

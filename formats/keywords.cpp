@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "text/strings.h"
+
 namespace rv {
 namespace {
 
@@ -79,9 +81,6 @@ struct FormatName {
 constexpr FormatName kCompressionFormats[] = {
     {"bmp", kBmp}, {"tga", kTga}, {"exr", kExr}, {"png", kPng}, {"tiff", kTiff}};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The keyword of code among the rows whose formats include mask (mask 0: any row).
 std::string FindKeyword(std::span<const Keyword> rows, int32_t code, uint8_t mask) {
   for (const Keyword& k : rows)
@@ -115,8 +114,7 @@ std::span<const KeywordRow> FamilyKeywords(int family) {
 }
 
 int32_t KeywordToCode(int family, std::string_view keyword) {
-  std::string upper(keyword);
-  for (char& c : upper) c = Upper(c);
+  const std::string upper = AsciiUpper(keyword);
   for (const Keyword& k : FamilyKeywords(family))
     if (k.word == upper) return k.code;
   return 0;
@@ -128,8 +126,7 @@ std::string CodeToKeyword(int family, int32_t code) {
 }
 
 std::string CompressionKeyword(std::string_view outputExtension, int32_t code) {
-  std::string ext(outputExtension);
-  for (char& c : ext) c = Lower(c);
+  const std::string ext = AsciiLower(outputExtension);
   for (const FormatName& f : kCompressionFormats)
     if (f.ext == ext) return FindKeyword(kCompression, code, f.bit);
   return {};

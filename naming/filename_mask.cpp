@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "text/strings.h"
+
 namespace rv {
 
 // ---------------------------------------------------------------------------------------
@@ -200,8 +202,6 @@ constexpr std::array<PlaceholderRow, 19> kPlaceholders{{
     {"%rnd%", [](const PlaceholderValues& j) { return FiveDigits(j.RandomNumber); }},
     {"%n%", [](const PlaceholderValues& j) { return FiveDigits(j.FileNumber); }},
 }};
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
 // Position of needle in text at or after from, ASCII letters compared without case (every
 // placeholder is ASCII, so no other character can match one of its letters).

@@ -14,16 +14,10 @@
 #include <vector>
 
 #include "formats/product.h"
+#include "text/strings.h"
 
 namespace rv {
 namespace {
-
-std::string TrimBlanks(std::string_view t) {
-  const std::size_t b = t.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const std::size_t e = t.find_last_not_of(' ');
-  return std::string(t.substr(b, e - b + 1));
-}
 
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -43,8 +37,6 @@ std::string BaseFolder() {
   // Without any home folder the path stays relative to the working folder.
   return homeDir.empty() ? std::string(".config/") : WithSlash(homeDir) + ".config/";
 }
-
-bool EqualNoCase(std::string_view a, std::string_view b) { return AsciiLower(a) == AsciiLower(b); }
 
 // Store the value of a present key by the reading rules: text loses its trailing blanks and
 // tabs, numbers are read like atoi (8-bit fields keep the low 8 bits), the float by ReadFloat.

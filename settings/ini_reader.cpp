@@ -1,6 +1,8 @@
 // Reading rules of config.ini and of the profile files.
 #include "settings/ini_reader.h"
 
+#include "text/strings.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,20 +125,6 @@ struct Builder {
 };
 
 }  // namespace
-
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string Latin1ToUtf8(std::string_view bytes) {
   if (IsAscii(bytes)) return std::string(bytes);

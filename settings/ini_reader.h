@@ -57,10 +57,6 @@ bool ReadIniFile(const std::string& path, IniDocument& doc);
 // A text value as the reading rules give it: trailing blanks and tabs removed.
 std::string TextValue(std::string_view raw);
 
-// ASCII upper / lower case copies (other bytes unchanged), shared by the readers of names.
-std::string AsciiUpper(std::string_view text);
-std::string AsciiLower(std::string_view text);
-
 // ISO-8859-1 bytes as UTF-8: every byte is the code point of the same number. The reading
 // rules take a file without the UTF-8 byte-order mark this way; other readers of the same
 // single-byte text share it.

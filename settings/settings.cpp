@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/product.h"
+#include "text/strings.h"
 
 namespace rv {
 
@@ -21,14 +22,6 @@ namespace {
            .member = &Settings::N __VA_OPT__(, ) __VA_ARGS__},
 const std::array<FieldRow, kFieldCount> kTable{{RV_SETTINGS_FIELDS(RV_ROW)}};
 #undef RV_ROW
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 int32_t CentredPosition(int desktop, int size) { return desktop > size ? (desktop - size) / 2 : 100; }
 

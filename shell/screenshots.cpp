@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/picture_source.h"
 #include "shell/small_dialog.h"
+#include "text/strings.h"
 
 namespace rv {
 
@@ -30,8 +31,7 @@ constexpr int kAddressRightMargin = 35;
 constexpr int kAddressBottomOffset = 26;
 
 std::string SampleInputPath() {
-  std::string maker = kMakerWord;
-  for (char& c : maker) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string maker = AsciiLower(kMakerWord);
   const std::vector<std::string>& extensions = PrimaryInputExtensions();
   std::string extension;
   if (!extensions.empty()) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/strings.h"
+
 namespace rv {
 namespace {
 
@@ -337,16 +339,8 @@ LanguageTable& Table() {
   return table;
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
 bool IsMarker(const char* s, std::string_view marker) {
-  return UpperAscii(s) == marker;
+  return AsciiUpper(s) == marker;
 }
 
 }  // namespace
@@ -392,13 +386,13 @@ void LoadLanguageTable() {
       if (g != 0) t.groups[g].last = running;
       ++g;
       LanguageGroup& grp = t.groups[g];
-      grp.name = UpperAscii(p.second);
+      grp.name = AsciiUpper(p.second);
       grp.first = running + 1;
       grp.last = running;
       grp.index.fill(0);
     } else {
       ++running;
-      std::string j = UpperAscii(p.first);
+      std::string j = AsciiUpper(p.first);
       j.push_back('\x01');
       j.append(p.second);
       joined[running] = std::move(j);
@@ -438,8 +432,8 @@ std::string GetText(std::string_view group, std::string_view key) {
   if (!t.loaded) LoadLanguageTable();
 
   // 1. Upper-case group and key.
-  const std::string g = UpperAscii(group);
-  const std::string k = UpperAscii(key);
+  const std::string g = AsciiUpper(group);
+  const std::string k = AsciiUpper(key);
 
   // 2. Find the group, using the cache first.
   std::size_t gi = 0;

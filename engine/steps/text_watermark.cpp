@@ -6,18 +6,17 @@
 #include "engine/steps/watermark.h"
 #include "formats/keywords.h"
 #include "naming/filename_mask.h"
+#include "text/strings.h"
 
 namespace rv {
 namespace {
 
 constexpr std::string_view kEol = "%eol%";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EolAt(std::string_view text, size_t pos) {
   if (pos + kEol.size() > text.size()) return false;
   for (size_t i = 0; i < kEol.size(); ++i)
-    if (Lower(text[pos + i]) != kEol[i]) return false;
+    if (AsciiLower(text[pos + i]) != kEol[i]) return false;
   return true;
 }
 

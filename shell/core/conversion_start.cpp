@@ -9,52 +9,18 @@
 #include "formats/product.h"
 #include "shell/core/recent_folders.h"
 #include "text/language_table.h"
+#include "text/strings.h"
 #include "text/template.h"
 
 namespace rv::shell {
 
 namespace {
 
-std::string Trim(std::string_view text) {
-  constexpr const char* kBlanks = " ";
-  const size_t b = text.find_first_not_of(kBlanks);
-  if (b == std::string_view::npos) return {};
-  const size_t e = text.find_last_not_of(kBlanks);
-  return std::string(text.substr(b, e - b + 1));
-}
-
-// The text after the last dot of the file-name part, ASCII lower-cased ("" without a dot).
-std::string LowerExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < start) return {};
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
-}
-
-// "The size of the file is not zero": a missing path or a folder passes.
-bool SizeNotZero(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return true;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec || size != 0;
-}
-
 bool SizeAboveZero(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   const auto size = std::filesystem::file_size(path, ec);
   return !ec && size > 0;
-}
-
-bool IsInputExtension(const std::string& ext) {
-  if (ext.empty()) return false;
-  for (const std::string& e : InputExtensions())
-    if (e == ext) return true;
-  return false;
 }
 
 const TextRef kNotComplete{"Msg", "Conversion is not complete", ""};
@@ -85,9 +51,9 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
                                   int formatData, Settings& s, ConversionJob& job, InputFileList& files,
                                   const FontLoader& loadFont) {
   // The one input file.
-  job.InputFile = Trim(inputFieldText);
+  job.InputFile = TrimBlanks(inputFieldText);
   files.clear();
-  if (SizeNotZero(job.InputFile) && IsInputExtension(LowerExtension(job.InputFile)))
+  if (IsQueueableInput(job.InputFile))
     files[job.InputFile] = QueuedFile{1, ""};
   TakeOutputChoice(folderListText, formatData, job);
   // Input, folder and resize checks; a failure stops the start as not complete.
@@ -97,7 +63,7 @@ ConversionStart PrepareConversion(const std::string& inputFieldText, const std::
 
 void TakeOutputChoice(const std::string& folderListText, int formatData, ConversionJob& job) {
   // The output folder as the list shows it, output extension by the item's data.
-  job.OutputFolder = Trim(folderListText);
+  job.OutputFolder = TrimBlanks(folderListText);
   const auto& outputs = PrimaryOutputExtensions();
   const size_t index = formatData >= 0 && static_cast<size_t>(formatData) < outputs.size()
                            ? static_cast<size_t>(formatData) : 0;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "settings/ini_reader.h"
+#include "text/strings.h"
 
 namespace rv::shell {
 
@@ -22,13 +23,6 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-std::string TrimBlanks(std::string_view text) {
-  const size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "shell/core/archive.h"
 #include "shell/core/data_folder.h"
 #include "shell/core/pictures.h"
+#include "text/strings.h"
 
 namespace rv {
 

@@ -4,18 +4,13 @@
 #include <cctype>
 
 #include "formats/keywords.h"
+#include "text/strings.h"
 #include "shell/preferences/core/preferences_values.h"
 #include "text/language_table.h"
 
 namespace rv {
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 template <typename T>
 int IndexOf(const std::vector<T>& items, auto&& matches) {
@@ -34,7 +29,7 @@ std::vector<ThemeItem> ThemeItems(const std::map<std::string, std::string>& inst
   std::vector<ThemeItem> items;
   for (const auto& [key, name] : installed)
     if (!name.empty()) items.push_back({key, name});
-  std::ranges::stable_sort(items, {}, [](const ThemeItem& item) { return LowerAscii(item.key); });
+  std::ranges::stable_sort(items, {}, [](const ThemeItem& item) { return AsciiLower(item.key); });
   return items;
 }
 
@@ -47,9 +42,7 @@ std::vector<FormatChoice> FormatChoices(const std::vector<std::string>& extensio
   std::vector<FormatChoice> items;
   for (std::size_t i = 0; i < extensions.size(); ++i) {
     if (extensions[i].empty()) continue;
-    std::string upper = extensions[i];
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    items.push_back({upper, static_cast<int>(i)});
+    items.push_back({AsciiUpper(extensions[i]), static_cast<int>(i)});
   }
   return items;
 }

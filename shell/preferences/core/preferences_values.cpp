@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "text/language_table.h"
+#include "text/strings.h"
 
 namespace rv {
 
@@ -40,18 +41,10 @@ bool IsPartialEntry(std::string_view text) {
 std::span<const NamedColor> NamedColors() { return kNamedColors; }
 
 std::string ColorName(std::string_view rrggbb) {
-  std::string upper(rrggbb);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = AsciiUpper(rrggbb);
   for (const auto& named : kNamedColors)
     if (upper == named.rrggbb) return GetText("Preferences", named.key);
   return GetText("Preferences", "Color") + " #" + upper;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  std::size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
 }
 
 std::string SanitizeText(std::string_view text) {
@@ -68,12 +61,6 @@ std::vector<std::string> SplitList(std::string_view list) {
     if (comma == std::string_view::npos) return fields;
     start = comma + 1;
   }
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 int32_t LeadingInteger(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/strings.h"
+
 namespace rv {
 
 struct NamedColor {
@@ -20,10 +22,8 @@ std::string ColorName(std::string_view rrggbb);
 
 // Blanks removed at both ends, then every TAB, CR and LF removed.
 std::string SanitizeText(std::string_view text);
-std::string TrimBlanks(std::string_view text);
 // The comma-separated fields of a settings list, each with blanks removed at both ends.
 std::vector<std::string> SplitList(std::string_view list);
-bool EqualNoCase(std::string_view a, std::string_view b);
 
 // The decimal number at the start of text after blanks and an optional sign; no digits give
 // 0. Saturates at the int32 limits instead of wrapping.
