@@ -69,7 +69,7 @@ std::string CheckAdjustment(const Settings& s, const Reporter& say) {
 
 void ReportFrame(const Settings& s, const Reporter& say) {
   say("Frame", Kw(kFamDoFrame, s.DoFrame));
-  if (s.DoFrame != 1) return;
+  if (s.DoFrame != kFrameSolid) return;
   say("Frame left", Num(s.SolidLeft));
   say("Frame right", Num(s.SolidRight));
   say("Frame top", Num(s.SolidTop));
@@ -83,7 +83,7 @@ void ReportFrame(const Settings& s, const Reporter& say) {
 
 std::string CheckWatermark(const Settings& s, const Reporter& say, WatermarkFontLease& font) {
   say("Watermark", Kw(kFamDoWatermark, s.DoWatermark));
-  if (s.DoWatermark == 1) {
+  if (s.DoWatermark == kWatermarkText) {
     say("Watermark text", s.WatermarkText);
     say("Watermark font", s.Font);
     say("Watermark font size", Num(s.FontSize));
@@ -104,7 +104,7 @@ std::string CheckWatermark(const Settings& s, const Reporter& say, WatermarkFont
     say("Watermark size/mode", Kw(kFamSize, s.TextSize));
     if (!font.Load(s)) return "Error: Invalid watermark font";
   }
-  if (s.DoWatermark == 2) {
+  if (s.DoWatermark == kWatermarkImage) {
     say("Watermark image", s.WatermarkImage);
     say("Watermark greyscale", Num(s.ImageGreyscale));
     say("Watermark opacity", Num(s.ImageOpacity));
@@ -122,7 +122,7 @@ std::string CheckWatermark(const Settings& s, const Reporter& say, WatermarkFont
 void ReportNaming(const Settings& s, const Reporter& say) {
   say("Filename Mask", s.FilenameMask);
   say("File Timestamp", Kw(kFamFileTimestamp, s.FileTimestamp));
-  if (s.FileTimestamp == 2) say("Custom Timestamp", Num(s.CustomTimestamp));
+  if (s.FileTimestamp == kTimestampCustom) say("Custom Timestamp", Num(s.CustomTimestamp));
   say("Keep Subfolders", Num(s.KeepSubfolders));
 }
 

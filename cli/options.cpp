@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "formats/keywords.h"
+#include "settings/strict_values.h"
 #include "text/strings.h"
 
 namespace rv {
@@ -63,13 +64,24 @@ void SetInteger(Settings& s, const FieldRow& row, int32_t value) {
 }
 
 // Stores value in the field of row by the option's kind, then turns the row's switch on.
-void ApplyField(Settings& s, const FieldRow& row, std::string_view value) {
-  if (row.kind == OptKind::Flag) SetInteger(s, row, row.value);
+// False, and nothing stored, when a strict row does not take the value.
+bool ApplyField(Settings& s, const FieldRow& row, std::string_view value) {
+  if (IsStrict(row) && row.type != FieldType::TXT && row.type != FieldType::F32) {
+    if (row.kind == OptKind::Flag) {
+      if (!TrimBlanksView(value).empty()) return false;
+      SetInteger(s, row, row.value);
+    } else {
+      const auto strict = ReadOptionValue(row, value);
+      if (!strict) return false;
+      SetInteger(s, row, *strict);
+    }
+  } else if (row.kind == OptKind::Flag) SetInteger(s, row, row.value);
   else if (row.type == FieldType::TXT) s.*std::get<std::string Settings::*>(row.member) = std::string(value);
   else if (row.type == FieldType::F32) s.*std::get<float Settings::*>(row.member) = ReadFloat(value);
   else if (row.family >= 0) SetInteger(s, row, KeywordToCode(row.family, TrimBlanksView(value)));
   else SetInteger(s, row, ReadLenientInt(value));
   if (row.sw) s.*row.sw = row.swValue;
+  return true;
 }
 
 bool IsFilenameMask(const FieldRow& row) {
@@ -156,7 +168,9 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
         case JobAction::Profile: {
           const std::string value = OptionValue(params[i]);
           if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
-          if (!LoadProfile(value, s)) return kErrorProfile;
+          IniDocument doc;
+          if (!ReadIniFile(value, doc)) return kErrorProfile;
+          if (auto error = ApplyProfile(doc, s); !error.empty()) return error;
           break;
         }
         case JobAction::InputList:
@@ -186,20 +200,22 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
     const FieldRow* row = FindOptionField(name);
     if (!row) continue;
     if (row->kind == OptKind::Flag) {
-      ApplyField(s, *row, {});  // anything after "=" is ignored
+      // Anything after "=" is ignored, except by the new flags, which take no value.
+      if (IsStrict(*row) && params[i].find('=') != std::string::npos) return InvalidValueText(*row);
+      ApplyField(s, *row, {});
       continue;
     }
     // Value options exist only as --name=value; without "=" the value is the parameter itself.
     const std::string value = OptionValue(params[i]);
     if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
-    ApplyField(s, *row, value);
+    if (!ApplyField(s, *row, value)) return InvalidValueText(*row);
   }
   return {};
 }
 
-void ApplyProfile(const IniDocument& doc, Settings& s) {
+std::string ApplyProfile(const IniDocument& doc, Settings& s) {
   const IniGroup* group = doc.FindGroup("CLI");
-  if (!group) return;
+  if (!group) return {};
   for (const IniEntry& entry : group->entries) {  // file order, first occurrence of each key
     std::string key = AsciiUpper(entry.key);
     for (const ProfileAlias& alias : kProfileAliases)
@@ -209,7 +225,8 @@ void ApplyProfile(const IniDocument& doc, Settings& s) {
     const FieldRow* row = FindOptionField(key);
     if (!row) continue;
     if (row->type != FieldType::TXT) {
-      ApplyField(s, *row, entry.value);  // no emptiness test: an empty number reads as 0
+      // No emptiness test: an empty number reads as 0 (a new row refuses it).
+      if (!ApplyField(s, *row, entry.value)) return InvalidValueText(*row);
       continue;
     }
     std::string text = TextValue(entry.value);
@@ -217,16 +234,16 @@ void ApplyProfile(const IniDocument& doc, Settings& s) {
       if (!text.empty() && text.front() == '"') text.erase(0, 1);
       if (!text.empty() && text.back() == '"') text.pop_back();
     }
-    ApplyField(s, *row, text);
+    if (!ApplyField(s, *row, text)) return InvalidValueText(*row);
   }
+  return {};
 }
 
 bool LoadProfile(const std::string& path, Settings& s) {
   if (path.empty()) return false;
   IniDocument doc;
   if (!ReadIniFile(path, doc)) return false;
-  ApplyProfile(doc, s);
-  return true;
+  return ApplyProfile(doc, s).empty();
 }
 
 }  // namespace rv

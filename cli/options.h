@@ -40,14 +40,17 @@ std::string OptionValue(std::string_view param);
 const FieldRow* FindOptionField(std::string_view name);
 
 // Applies the parameters to s, job and flags in order; returns "" or the first error text
-// (kErrorParameterCount, kErrorProfile). Fields set before an error keep their values.
+// (kErrorParameterCount, kErrorProfile, or InvalidValueText of a new row that refuses its
+// value, from the command line or a profile). Fields set before an error keep their values.
 std::string ParseOptions(const std::vector<std::string>& params, Settings& s, ConversionJob& job,
                          RunFlags& flags);
 
-// Applies the [CLI] group of the profile file at path to s. False when the path is empty or
-// the file cannot be read; a file without [CLI] changes nothing and succeeds.
+// Applies the [CLI] group of the profile file at path to s. False when the path is empty,
+// the file cannot be read or a new row refuses its value; a file without [CLI] changes
+// nothing and succeeds.
 bool LoadProfile(const std::string& path, Settings& s);
-// The same for a document already read.
-void ApplyProfile(const IniDocument& doc, Settings& s);
+// The same for a document already read: "" or InvalidValueText of the first refused value,
+// the entries before it applied.
+std::string ApplyProfile(const IniDocument& doc, Settings& s);
 
 }  // namespace rv

@@ -21,8 +21,8 @@ enum FormatBit : uint8_t {
 using Keyword = KeywordRow;
 
 constexpr Keyword kDdsLoadAs[] = {{"AUTO", 0}, {"BGRA", 1}, {"RGBA", 2}};
-constexpr Keyword kRawLoadAs[] = {{"AUTO", 0}, {"8", 1},  {"16", 2},
-                                  {"24", 3},   {"48HS", 4}, {"48", 5}};
+constexpr Keyword kRawLoadAs[] = {{"AUTO", kRawLoadAsAuto}, {"8", kRawLoadAs8},       {"16", kRawLoadAs16},
+                                  {"24", kRawLoadAs24},     {"48HS", kRawLoadAs48HS}, {"48", kRawLoadAs48}};
 constexpr Keyword kFrameLoading[] = {
     {"ALL", 0}, {"FIRST", 1}, {"MIDDLE", 2}, {"LAST", 3}, {"RANDOM", 4}};
 constexpr Keyword kToneMapping[] = {
@@ -49,8 +49,8 @@ constexpr Keyword kResizeAlgorithm[] = {{"BOX", 0},     {"BILINEAR", 1},   {"BSP
 constexpr Keyword kDitherAlgorithm[] = {{"FS", 0},       {"BAYER4", 1},   {"BAYER8", 2},
                                         {"BAYER16", 3},  {"CLUSTER6", 4}, {"CLUSTER8", 5},
                                         {"CLUSTER16", 6}};
-constexpr Keyword kDoFrame[] = {{"NONE", 0}, {"SOLID", 1}};
-constexpr Keyword kDoWatermark[] = {{"NONE", 0}, {"TEXT", 1}, {"IMAGE", 2}};
+constexpr Keyword kDoFrame[] = {{"NONE", kFrameNone}, {"SOLID", kFrameSolid}};
+constexpr Keyword kDoWatermark[] = {{"NONE", kWatermarkNone}, {"TEXT", kWatermarkText}, {"IMAGE", kWatermarkImage}};
 constexpr Keyword kFontStyle[] = {{"REGULAR", 0}, {"BOLD", 1}, {"ITALIC", 2}, {"BOLDITALIC", 3}};
 constexpr Keyword kFontEffect[] = {{"NONE", 0}, {"UNDERLINE", 1}, {"STRIKETHROUGHT", 2}};
 constexpr Keyword kTextAlignment[] = {{"LEFT", 0}, {"CENTER", 1}, {"RIGHT", 2}};
@@ -60,10 +60,12 @@ constexpr Keyword kPosition[] = {
     {"MIDDLELEFT", 3}, {"MIDDLECENTER", 4}, {"MIDDLERIGHT", 5},
     {"BOTTOMLEFT", 6}, {"BOTTOMCENTER", 7}, {"BOTTOMRIGHT", 8}};
 constexpr Keyword kSize[] = {{"FIXED", 0}};
-constexpr Keyword kFileTimestamp[] = {{"CURRENT", 0}, {"ORIGINAL", 1}, {"CUSTOM", 2}};
-constexpr Keyword kMetadata[] = {{"ALL", 0}, {"BASIC", 1}, {"NONE", 2}};
-constexpr Keyword kRawBrightness[] = {{"AUTO", 0}, {"FIXED", 1}};
-constexpr Keyword kIfExists[] = {{"OVERWRITE", 0}, {"SKIP", 1}, {"RENAME", 2}};
+constexpr Keyword kFileTimestamp[] = {
+    {"CURRENT", kTimestampCurrent}, {"ORIGINAL", kTimestampOriginal}, {"CUSTOM", kTimestampCustom}};
+constexpr Keyword kMetadata[] = {{"ALL", kMetadataAll}, {"BASIC", kMetadataBasic}, {"NONE", kMetadataNone}};
+constexpr Keyword kRawBrightness[] = {{"AUTO", kRawBrightnessAuto}, {"FIXED", kRawBrightnessFixed}};
+constexpr Keyword kIfExists[] = {
+    {"OVERWRITE", kIfExistsOverwrite}, {"SKIP", kIfExistsSkip}, {"RENAME", kIfExistsRename}};
 
 // Indexed by family number.
 constexpr std::array<std::span<const Keyword>, kFamilyCount> kFamilies = {{
@@ -113,12 +115,14 @@ std::span<const KeywordRow> FamilyKeywords(int family) {
   return kFamilies[static_cast<size_t>(family)];
 }
 
-int32_t KeywordToCode(int family, std::string_view keyword) {
+std::optional<int32_t> FindKeywordCode(int family, std::string_view keyword) {
   const std::string upper = AsciiUpper(keyword);
   for (const Keyword& k : FamilyKeywords(family))
     if (k.word == upper) return k.code;
-  return 0;
+  return std::nullopt;
 }
+
+int32_t KeywordToCode(int family, std::string_view keyword) { return FindKeywordCode(family, keyword).value_or(0); }
 
 std::string CodeToKeyword(int family, int32_t code) {
   if (family == kFamCompression) return CompressionKeyword("tiff", code);

@@ -1,6 +1,7 @@
 #pragma once
 // Option keyword tables and the text form of colour values.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ inline constexpr int kFamilyCount = 26;
 // For settings that have no keyword family.
 inline constexpr int kNoFamily = -1;
 
+// The codes that code compares, by name; the keyword tables use the same names.
+inline constexpr int32_t kRawLoadAsAuto = 0, kRawLoadAs8 = 1, kRawLoadAs16 = 2, kRawLoadAs24 = 3,
+                         kRawLoadAs48HS = 4, kRawLoadAs48 = 5;
+inline constexpr int8_t kFrameNone = 0, kFrameSolid = 1;
+inline constexpr int8_t kWatermarkNone = 0, kWatermarkText = 1, kWatermarkImage = 2;
+inline constexpr int8_t kTimestampCurrent = 0, kTimestampOriginal = 1, kTimestampCustom = 2;
+inline constexpr int8_t kMetadataAll = 0, kMetadataBasic = 1, kMetadataNone = 2;
+inline constexpr int8_t kRawBrightnessAuto = 0, kRawBrightnessFixed = 1;
+inline constexpr int8_t kIfExistsOverwrite = 0, kIfExistsSkip = 1, kIfExistsRename = 2;
+
 // One keyword of a family. formats is used by family 4 only: a bit set of the output formats
 // whose compression the keyword names (internal to CompressionKeyword); 0 elsewhere.
 struct KeywordRow {
@@ -53,7 +64,9 @@ struct KeywordRow {
 std::span<const KeywordRow> FamilyKeywords(int family);
 
 // Code of keyword in family: the keyword is upper-cased (ASCII) and compared exactly, in
-// table order; no trimming. 0 when the keyword is not in the family or the family is unknown.
+// table order; no trimming. Nothing when the keyword is not in the family or the family is
+// unknown; KeywordToCode gives 0 then.
+std::optional<int32_t> FindKeywordCode(int family, std::string_view keyword);
 int32_t KeywordToCode(int family, std::string_view keyword);
 
 // Keyword of code in family, "" when the family or the code is not in the table.

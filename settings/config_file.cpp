@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/keywords.h"
 #include "formats/product.h"
+#include "settings/strict_values.h"
 #include "text/strings.h"
 
 namespace rv {
@@ -40,8 +42,10 @@ std::string BaseFolder() {
 
 // Store the value of a present key by the reading rules: text loses its trailing blanks and
 // tabs, numbers are read like atoi (8-bit fields keep the low 8 bits), the float by ReadFloat.
+// A number or code of a new row that the row does not take (a hand edit) gives its default.
 void SetFromStored(Settings& s, const FieldRow& row, const std::string& raw) {
   if (row.type == FieldType::TXT) SetFieldFromText(s, row, TextValue(raw));
+  else if (IsStrict(row) && row.type != FieldType::F32 && !ReadStoredValue(row, raw)) SetDefault(s, row, false);
   else SetFieldFromText(s, row, raw);
 }
 
@@ -51,7 +55,7 @@ int32_t AddWrapping(int32_t a, int32_t b) {
 
 void Migrate(Settings& s, const IniDocument* doc) {
   if (s.Cfg < 11 && s.FilenameMask.find("%ext%") == std::string::npos) s.FilenameMask += ".%ext%";
-  if (s.Cfg < 14 && s.RawLoadAs != 0) s.RawLoadAs = AddWrapping(s.RawLoadAs, 2);
+  if (s.Cfg < 14 && s.RawLoadAs != kRawLoadAsAuto) s.RawLoadAs = AddWrapping(s.RawLoadAs, 2);
   // Below 19 the colour modes were stored under older key names, read from the
   // document already loaded rather than reopening the file. (With no file Cfg is 19 anyway.)
   if (s.Cfg < 19 && doc) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "formats/keywords.h"
 #include "formats/product.h"
 #include "text/strings.h"
 

@@ -52,6 +52,7 @@ struct FieldRow {
   int8_t Settings::*sw = nullptr;
   int8_t swValue = 0;
   int family = -1;
+  int32_t lo = INT32_MIN, hi = INT32_MAX;
   const char* format = "";
   const char* report = nullptr;
   Dyn dyn = Dyn::None;

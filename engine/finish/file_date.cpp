@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "formats/keywords.h"
+
 namespace rv {
 
 time_t LocalSecondsToUtc(int64_t localSeconds) {
@@ -15,11 +17,11 @@ time_t LocalSecondsToUtc(int64_t localSeconds) {
 
 void ApplyFileTimestamp(const Settings& s, const std::string& input, const std::string& output) {
   timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};  // access time untouched
-  if (s.FileTimestamp == 1) {
+  if (s.FileTimestamp == kTimestampOriginal) {
     struct stat st {};
     if (stat(input.c_str(), &st) != 0) return;
     times[1].tv_sec = st.st_mtim.tv_sec;
-  } else if (s.FileTimestamp == 2) {
+  } else if (s.FileTimestamp == kTimestampCustom) {
     times[1].tv_sec = LocalSecondsToUtc(s.CustomTimestamp);
   } else {
     return;

@@ -9,13 +9,10 @@
 #include <string>
 
 #include "engine/finish/save.h"
+#include "formats/keywords.h"
 #include "settings/settings.h"
 
 namespace rv {
-
-inline constexpr int8_t kMetadataAll = 0;
-inline constexpr int8_t kMetadataBasic = 1;
-inline constexpr int8_t kMetadataNone = 2;
 
 // Receives one line when a file got less metadata than asked for:
 // "Metadata: BASIC (why)". Metadata never fails a conversion.

@@ -15,12 +15,12 @@
 #include "engine/finish/output.h"
 #include "engine/load/preview.h"
 #include "engine/finish/save.h"
+#include "formats/keywords.h"
 #include "naming/filename_mask.h"
 
 namespace rv {
 namespace {
 
-constexpr int32_t kRawLoadAsAuto = 0;
 constexpr int kOrientationTurns[9] = {TJXOP_NONE,      TJXOP_NONE,   TJXOP_HFLIP,      TJXOP_ROT180, TJXOP_VFLIP,
                                       TJXOP_TRANSPOSE, TJXOP_ROT90, TJXOP_TRANSVERSE, TJXOP_ROT270};
 
@@ -100,7 +100,7 @@ void WriteFileOrientation(const std::string& path, int orientation) {
 bool AsksForPixelStep(const Settings& s) {
   return (s.DoImageRotation && s.ImageRotation >= 1 && s.ImageRotation <= 359) || s.DoImageResize ||
          s.DoImageFlipHorizontal || s.DoImageFlipVertical || s.DoImageColorCorrection || s.DoImageGreyscale ||
-         s.DoImageThreshold || s.DoImageDither || s.DoFrame != 0 || s.DoWatermark != 0;
+         s.DoImageThreshold || s.DoImageDither || s.DoFrame != kFrameNone || s.DoWatermark != kWatermarkNone;
 }
 
 std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation) {

@@ -13,6 +13,7 @@
 
 #include "engine/load/file_info.h"
 #include "engine/load/preview.h"
+#include "formats/keywords.h"
 
 namespace rv {
 namespace {
@@ -53,9 +54,9 @@ class ReadOnlyFile {
 int InputLoadFlags(std::string_view type, const Settings& s) {
   if (type == "raw") {
     switch (s.RawLoadAs) {
-      case 0: return RAW_PREVIEW;
-      case 3: return RAW_DISPLAY;
-      case 4: return RAW_HALFSIZE;
+      case kRawLoadAsAuto: return RAW_PREVIEW;
+      case kRawLoadAs24: return RAW_DISPLAY;
+      case kRawLoadAs48HS: return RAW_HALFSIZE;
       default: return RAW_DEFAULT;
     }
   }
@@ -105,7 +106,7 @@ Image LoadInputImage(const std::string& path, const Settings& s, std::string* lo
   // Only regular files reach the decoders: a FIFO would block FreeImage's fopen.
   if (!IsRegularFile(path)) return {};
   Image image;
-  if (s.RawLoadAs == 1 || s.RawLoadAs == 2) image = LoadRawBits(path, s.RawLoadAs, s);
+  if (s.RawLoadAs == kRawLoadAs8 || s.RawLoadAs == kRawLoadAs16) image = LoadRawBits(path, s.RawLoadAs, s);
   if (!image) image = LoadRawPicture(path, s, loaded);  // the preview choice and the 24-bit rendering
   if (!image) image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
   // No last-resort pixel dump: a file no decoder reads must fail, not become noise.

@@ -11,8 +11,6 @@
 namespace rv {
 namespace {
 
-constexpr int32_t kRawLoadAsAuto = 0;
-constexpr int32_t kRawLoadAs24 = 3;
 
 std::string SizeText(const Image& image) {
   return std::to_string(image.Width()) + "x" + std::to_string(image.Height());

@@ -8,13 +8,10 @@
 #include <string>
 
 #include "engine/image.h"
+#include "formats/keywords.h"
 #include "settings/settings.h"
 
 namespace rv {
-
-// RawBrightness codes.
-inline constexpr int8_t kRawBrightnessAuto = 0;
-inline constexpr int8_t kRawBrightnessFixed = 1;
 
 struct RawRendering {
   Image image;              // 24-bit RGB, or empty

@@ -69,9 +69,9 @@ void DrawFrameShapes(draw::Canvas& canvas, int w, int h, const FrameBands& b, co
 }
 
 Image overlay::FrameStep(Image image, int w, int h, const Settings& s) {
-  if (s.DoFrame == 0 || !image) return image;
+  if (s.DoFrame == kFrameNone || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
-  if (s.DoFrame != 1 || !image) return image;
+  if (s.DoFrame != kFrameSolid || !image) return image;
   if (w < 1 || h < 1) return image;
   // FreeImage_Composite refuses a frame layer of another size than the image.
   if (image.Width() != unsigned(w) || image.Height() != unsigned(h)) return Image();

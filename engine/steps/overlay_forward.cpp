@@ -12,6 +12,7 @@
 #include "engine/module_paths.h"
 #include "engine/steps/overlay_api.h"
 #include "engine/steps/steps.h"
+#include "formats/keywords.h"
 
 namespace rv {
 namespace {
@@ -65,13 +66,13 @@ const OverlayApi* LoadedOverlay() { return gOverlay.load(std::memory_order_acqui
 }  // namespace
 
 Image FrameStep(Image image, int w, int h, const Settings& s) {
-  if (s.DoFrame == 0 || !image) return image;
+  if (s.DoFrame == kFrameNone || !image) return image;
   const OverlayApi* api = Overlay();
   return api ? api->frame(std::move(image), w, h, s) : Image();
 }
 
 Image WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names) {
-  if (s.DoWatermark == 0 || !image) return image;
+  if (s.DoWatermark == kWatermarkNone || !image) return image;
   const OverlayApi* api = Overlay();
   return api ? api->watermark(std::move(image), w, h, s, names) : Image();
 }

@@ -3,6 +3,7 @@
 #include "engine/steps/frame.h"
 #include "engine/steps/overlay.h"
 #include "engine/steps/watermark.h"
+#include "formats/keywords.h"
 
 namespace rv {
 
@@ -40,7 +41,7 @@ Image PlaceWatermark(Image image, Image mark, int w, int h, const Settings& s) {
   }
 
   int64_t aw = w, ah = h, fx = 0, fy = 0;
-  if (s.DoFrame != 0 && place.boundary == 1) {
+  if (s.DoFrame != kFrameNone && place.boundary == 1) {
     // The inside of the frame as drawn: bands fitted to the image like the frame step's.
     const FrameBands b = FitFrameBands(s, w, h);
     aw = int64_t{w} - b.left - b.right;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/steps/steps.h"
+#include "formats/keywords.h"
 
 namespace rv {
 namespace {
@@ -24,8 +25,6 @@ constexpr std::array<ToneOperator, 4> kToneOperators = {{
     {FreeImage_TmoFattal02, 0.5, 0.85},   // 4 "GD": saturation 0.5, attenuation 0.85
 }};
 
-constexpr int32_t kRawLoadAs48HS = 4;
-constexpr int32_t kRawLoadAs48 = 5;
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "formats/keywords.h"
+
 namespace rv {
 namespace {
 
@@ -35,19 +37,19 @@ void overlay::FreeWatermarkFont() { gWatermarkFont.reset(); }
 bool overlay::WatermarkFontLoaded() { return gWatermarkFont != nullptr; }
 
 WatermarkPlacement PlacementOf(const Settings& s) {
-  if (s.DoWatermark == 1)
+  if (s.DoWatermark == kWatermarkText)
     return {s.TextRotation, s.TextBoundary, s.TextPosition, s.TextXOffset, s.TextYOffset};
   return {s.WatermarkImageRotation, s.ImageBoundary, s.ImagePosition, s.ImageXOffset, s.ImageYOffset};
 }
 
 Image overlay::WatermarkStep(Image image, int w, int h, const Settings& s, const PlaceholderValues& names) {
-  if (s.DoWatermark == 0 || !image) return image;
+  if (s.DoWatermark == kWatermarkNone || !image) return image;
   if (image.Bpp() != 24) image = Convert(std::move(image), [](FIBITMAP* b) { return FreeImage_ConvertTo24Bits(b); });
   if (!image) return image;
   Image mark;
-  if (s.DoWatermark == 1)
+  if (s.DoWatermark == kWatermarkText)
     mark = RenderTextWatermark(s, names);
-  else if (s.DoWatermark == 2) {
+  else if (s.DoWatermark == kWatermarkImage) {
     mark = RenderImageWatermark(s);
     // A picture that cannot be read fails the file rather than leaving the mark out unseen.
     if (!mark) return Image();

@@ -6,6 +6,7 @@
 
 #include "engine/finish/output.h"
 #include "engine/steps/steps.h"
+#include "formats/keywords.h"
 #include "formats/product.h"
 #include "shell/core/recent_folders.h"
 #include "text/language_table.h"
@@ -82,11 +83,11 @@ ConversionStart PrepareOutput(Settings& s, ConversionJob& job, const FontLoader&
   }
   // The watermark; a failure here leaves the status at "Preparing".
   bool fontLoaded = false;
-  if (s.DoWatermark == 1) {
+  if (s.DoWatermark == kWatermarkText) {
     fontLoaded = loadFont ? loadFont(s) : LoadWatermarkFont(s);
     if (!fontLoaded) return Stop(kPreparing, {"Msg", "Invalid watermark font", s.Font});
   }
-  if (s.DoWatermark == 2) {
+  if (s.DoWatermark == kWatermarkImage) {
     if (s.WatermarkImage.empty()) return Stop(kPreparing, {"Msg", "Empty watermark image", ""});
     if (!SizeAboveZero(s.WatermarkImage) || !WatermarkPictureReadable(s.WatermarkImage))
       return Stop(kPreparing, {"Msg", "Invalid watermark image", s.WatermarkImage});
@@ -102,7 +103,7 @@ ConversionStart PrepareOutput(Settings& s, ConversionJob& job, const FontLoader&
 }
 
 void FinishConversion(const ConversionStart& start, const Settings& s) {
-  if (s.DoWatermark == 1 && start.fontLoaded) FreeWatermarkFont();
+  if (s.DoWatermark == kWatermarkText && start.fontLoaded) FreeWatermarkFont();
 }
 
 int CharacterCount(const std::string& text) {

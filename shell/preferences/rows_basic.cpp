@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "settings/strict_values.h"
 #include "shell/preferences/core/field_access.h"
 #include "shell/preferences/core/list_items.h"
 #include "shell/preferences/core/preferences_values.h"
@@ -65,7 +66,7 @@ class NumberRow : public BoundRow {
     if (unitField_) unit_->SetSelection(ListSelection(FieldInt(s, *unitField_), def.items.size()));
   }
   void Store(Settings& s) const override {
-    SetFieldInt(s, *field, Value());
+    SetFieldInt(s, *field, ClampToRow(*field, Value()));  // a new row keeps to its range
     if (unitField_) SetFieldInt(s, *unitField_, std::max(unit_->GetSelection(), 0));
   }
   int Value() const override { return LeadingInteger(Utf8(text_->GetValue())); }

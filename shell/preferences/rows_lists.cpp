@@ -44,25 +44,16 @@ class ListRow : public ChoiceRow {
   void Store(Settings& s) const override { SetFieldInt(s, *field, std::max(Value(), 0)); }
 };
 
-// A number of things, or none given: the first item (the text of extra) is 0.
+// A number of things, or none given: the first item (the text of extra) is 0. The list is
+// the field's range in the settings table, so a number beyond it is shown as its end.
 class CountRow : public ChoiceRow {
  public:
   CountRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page)
       : ChoiceRow(def, host, parent, y, page, Items(def)) {}
   void Fill(Settings& s) override {
-    // A number beyond the list (a hand-edited config.ini) gets an item of its own, so OK keeps it.
-    const int32_t value = FieldInt(s, *field);
-    if (value > def.hi) {
-      beyond_ = value;
-      choice_->Append(Wx(std::to_string(value)));
-      SetValue(def.hi + 1);
-      return;
-    }
-    SetValue(ListSelection(value, static_cast<std::size_t>(def.hi) + 1));
+    SetValue(ListSelection(std::clamp(FieldInt(s, *field), 0, def.hi), static_cast<std::size_t>(def.hi) + 1));
   }
-  void Store(Settings& s) const override {
-    SetFieldInt(s, *field, Value() > def.hi ? beyond_ : std::max(Value(), 0));
-  }
+  void Store(Settings& s) const override { SetFieldInt(s, *field, std::max(Value(), 0)); }
 
  private:
   static std::vector<std::string> Items(const RowDef& def) {
@@ -70,7 +61,6 @@ class CountRow : public ChoiceRow {
     for (int n = 1; n <= def.hi; ++n) items.push_back(std::to_string(n));
     return items;
   }
-  int32_t beyond_ = 0;
 };
 
 // One item that only names something; nothing is stored.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/bmp_fixture.h"
+#include "support/dng_writer.h"
 #include "support/files.h"
 #include "support/run_process.h"
 
@@ -84,6 +85,31 @@ TEST_F(DriverTest, OptionErrorsPrintEvenWhenQuiet) {
     EXPECT_EQ(r.out, c.line + "\n") << c.args[0];
     EXPECT_EQ(r.exitCode, 2);
   }
+}
+
+// A refused value of a new option is one line and exit 2, for one file and for a batch, and
+// nothing is written; the same values from a profile too.
+TEST_F(DriverTest, BadValuesOfNewOptionsConvertNothing) {
+  fs::create_directories(dir_ / "in");
+  ASSERT_TRUE(rv::test::WriteDng(dir_ / "in" / "a.dng", {}));
+  Write("bad.ini", "[CLI]\r\n--metadata = NONEE\r\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-i", "in/a.dng", "-o", "out", "--if-exists=SKIPP"}, "Error: Invalid if-exists value"},
+      {{"-i", "in", "-o", "out", "--if-exists=KEEP"}, "Error: Invalid if-exists value"},
+      {{"-i", "in/a.dng", "-o", "out", "--raw-brightness=AUTOO"}, "Error: Invalid raw-brightness value"},
+      {{"-i", "in", "-o", "out", "--preview-min-size=abc"}, "Error: Invalid preview-min-size value"},
+      {{"-i", "in", "-o", "out", "--jobs=-1"}, "Error: Invalid jobs value"},
+      {{"-i", "in/a.dng", "-o", "out", "--profile=bad.ini"}, "Error: Invalid metadata value"},
+  };
+  for (const auto& [args, line] : cases) {
+    auto r = Run(args);
+    EXPECT_EQ(r.out, line + "\n") << args.back();
+    EXPECT_EQ(r.exitCode, 2) << args.back();
+    EXPECT_TRUE(fs::is_empty(dir_ / "out")) << args.back();
+  }
+  // The good value converts, so the refusal is what kept the folder empty.
+  EXPECT_EQ(Run({"-q", "-i", "in/a.dng", "-o", "out", "--raw-brightness=fixed"}).exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "a.jpg"));
 }
 
 TEST_F(DriverTest, WithoutInputTheWindowPathIsTaken) {

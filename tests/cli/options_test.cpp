@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/keywords.h"
+#include "settings/strict_values.h"
 #include "settings/temp_files.h"
 
 namespace rv {
@@ -391,6 +392,99 @@ TEST(Options, LoadProfileResults) {
   ConversionJob job;
   RunFlags flags;
   EXPECT_EQ(ParseOptions({"  --profile=" + folder / "p.ini" + "  "}, s, job, flags), "");
+}
+
+}  // namespace
+}  // namespace rv
+
+namespace rv {
+namespace {
+
+// The new options (group "Extensions") refuse what they do not know, on the command line
+// and in a profile; the refused field keeps its value.
+TEST(Options, NewOptionsRefuseBadValues) {
+  struct Bad {
+    const char* param;
+    const char* error;
+  };
+  const Bad cases[] = {
+      {"--if-exists=SKIPP", "Invalid if-exists value"},
+      {"--if-exists=KEEP", "Invalid if-exists value"},
+      {"--if-exists=1", "Invalid if-exists value"},  // the code is not a keyword
+      {"--metadata=NONEE", "Invalid metadata value"},
+      {"--metadata=AL L", "Invalid metadata value"},
+      {"--raw-brightness=AUTOO", "Invalid raw-brightness value"},
+      {"--preview-min-size=abc", "Invalid preview-min-size value"},
+      {"--preview-min-size=-1", "Invalid preview-min-size value"},
+      {"--preview-min-size=65536", "Invalid preview-min-size value"},
+      {"--preview-min-size=800px", "Invalid preview-min-size value"},
+      {"--preview-min-size=$400", "Invalid preview-min-size value"},
+      {"--preview-min-size=1.5", "Invalid preview-min-size value"},
+      {"--jobs=-1", "Invalid jobs value"},
+      {"--jobs=257", "Invalid jobs value"},
+      {"--jobs=4294967300", "Invalid jobs value"},  // wraps to 4 when read leniently
+      {"--jobs=+", "Invalid jobs value"},
+      {"--recursive=no", "Invalid recursive value"},
+      {"--preview-copy=0", "Invalid preview-copy value"},
+  };
+  TempFolder folder;
+  const std::string profile = folder / "profile.ini";
+  for (const Bad& c : cases) {
+    const ParseRun run({"-i", "a.cr2", c.param, "--jpg-quality=50"});
+    EXPECT_EQ(run.error, c.error) << c.param;
+    EXPECT_EQ(run.s.JpgQuality, 95) << c.param;  // parsing stopped at the refused value
+
+    const std::string_view param = c.param;
+    const std::size_t eq = param.find('=');
+    const std::string line = std::string(param.substr(0, eq)) + " = " + std::string(param.substr(eq + 1));
+    ASSERT_TRUE(WriteBytes(profile, "[CLI]\r\n" + line + "\r\n"));
+    const ParseRun fromProfile({"--profile=" + profile});
+    EXPECT_EQ(fromProfile.error, c.error) << line;
+    Settings s;
+    ResetSettings(s, true);
+    EXPECT_FALSE(LoadProfile(profile, s)) << line;
+  }
+}
+
+TEST(Options, NewOptionsTakeTheirWholeRange) {
+  const std::pair<const char*, Fields> cases[] = {
+      {"--if-exists=skip", {{"IfExists", "1"}}},
+      {"--if-exists= Rename ", {{"IfExists", "2"}}},
+      {"--metadata=none", {{"Metadata", "2"}}},
+      {"--raw-brightness=FIXED", {{"RawBrightness", "1"}}},
+      {"--preview-min-size=0", {{"PreviewMinSize", "0"}}},
+      {"--preview-min-size=65535", {{"PreviewMinSize", "65535"}}},
+      {"--preview-min-size=+12", {{"PreviewMinSize", "12"}}},
+      {"--jobs=0", {{"Jobs", "0"}}},
+      {"--jobs=256", {{"Jobs", "256"}}},
+      {"--RECURSIVE", {{"Recursive", "1"}}},
+  };
+  for (const auto& [param, fields] : cases) {
+    const ParseRun run({param});
+    EXPECT_EQ(run.error, "") << param;
+    for (const auto& [field, expected] : fields) EXPECT_EQ(Text(run.s, field), expected) << param;
+  }
+}
+
+// Every new row, also one added later, refuses a word it does not know; the specified options
+// keep reading leniently.
+TEST(Options, EveryNewOptionIsStrictAndOnlyThose) {
+  for (const FieldRow& row : SettingsTable()) {
+    if (!row.option || row.type == FieldType::TXT) continue;
+    const std::string param = std::string(row.option) + "=no-such-value";
+    const ParseRun run({param});
+    if (IsStrict(row)) {
+      EXPECT_EQ(run.error, InvalidValueText(row)) << param;
+    } else {
+      EXPECT_EQ(run.error, "") << param;
+    }
+  }
+  const ParseRun lenient({"--jpg-chroma=BOGUS", "--width=800px", "--greyscale=0", "--webp-quality=$40"});
+  EXPECT_EQ(lenient.error, "");
+  EXPECT_EQ(lenient.s.JpgChroma, 0);
+  EXPECT_EQ(lenient.s.ImageWidth, 800);
+  EXPECT_EQ(lenient.s.DoImageGreyscale, 1);
+  EXPECT_EQ(lenient.s.WebpQuality, 64);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/product.h"
+#include "settings/strict_values.h"
 #include "settings/temp_files.h"
 
 namespace rv {
@@ -371,9 +372,9 @@ TEST_F(ConfigFileTest, TextLosesTrailingBlanksAfterSaveAndLoad) {
   EXPECT_EQ(t.FilenameMask, "%filename% .%ext%");
 }
 
-// Every stored field that is written gets a value of its own that is not its default, goes
-// through SaveSettings and LoadSettings, and must come back; the fields that are not written
-// come back with their missing-key defaults.
+// Every stored field that is written gets a value of its own that is not its default (for a
+// new row, one of its range), goes through SaveSettings and LoadSettings, and must come back;
+// the fields that are not written come back with their missing-key defaults.
 TEST_F(ConfigFileTest, RoundTripOfEveryStoredField) {
   const Settings defaults = Defaults();
   Settings s = defaults;
@@ -388,6 +389,10 @@ TEST_F(ConfigFileTest, RoundTripOfEveryStoredField) {
       case FieldType::I32: text = std::to_string(ordinal % 2 ? 100000 + ordinal : -100000 - ordinal); break;
       case FieldType::F32: text = std::to_string(ordinal) + ".25"; break;
       case FieldType::TXT: text = std::string("v") + row.name + " \xC3\xBC=" + std::to_string(ordinal); break;
+    }
+    if (IsStrict(row) && row.type != FieldType::TXT) {
+      const int32_t highest = HighestValue(row);
+      text = std::to_string(std::to_string(highest) == row.deflt ? LowestValue(row) : highest);
     }
     SetFieldFromText(s, row, text);
     ASSERT_NE(FieldText(s, row), FieldText(defaults, row)) << row.name;
@@ -541,6 +546,32 @@ TEST_F(ConfigFileTest, EnsureConfigFolderCreatesTheFolders) {
   xdg.Set(blocked.c_str());
   EXPECT_EQ(EnsureConfigFolder(), blocked + "/Quandrel/velinx/");
   EXPECT_FALSE(SaveSettings(Defaults(), EnsureConfigFolder() + "config.ini"));
+}
+
+// A value of a new row that the row does not take (config.ini edited by hand) gives the row's
+// default; values inside the range are kept. The specified rows keep reading like atoi.
+TEST_F(ConfigFileTest, NewRowsTakeOnlyTheirValues) {
+  const Settings defaults = Defaults();
+  int checked = 0;
+  for (const FieldRow& row : SettingsTable()) {
+    if (!IsStrict(row) || row.type == FieldType::TXT || !row.Stored()) continue;
+    const std::string lo = std::to_string(LowestValue(row)), hi = std::to_string(HighestValue(row));
+    const std::string below = std::to_string(int64_t{LowestValue(row)} - 1);
+    const std::string above = std::to_string(int64_t{HighestValue(row)} + 1);
+    for (const std::string& bad : {below, above, std::string("abc"), std::string(""), hi + "x", std::string("1.0")}) {
+      const Settings s = LoadBytes("[Extensions]\r\n" + std::string(row.key) + " = " + bad + "\r\n");
+      EXPECT_EQ(FieldText(s, row), FieldText(defaults, row)) << row.key << " = " << bad;
+    }
+    for (const std::string& good : {lo, hi}) {
+      const Settings s = LoadBytes("[Extensions]\r\n" + std::string(row.key) + " = " + good + "  \r\n");
+      EXPECT_EQ(FieldText(s, row), good) << row.key << " = " << good;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 6);
+  const Settings old = LoadBytes("[Output]\r\nJPG Quality = 80x\r\n[Transform]\r\nImage Rotation Type = 7\r\n");
+  EXPECT_EQ(old.JpgQuality, 80);
+  EXPECT_EQ(old.ImageRotationType, 7);
 }
 
 }  // namespace

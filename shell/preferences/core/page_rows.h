@@ -1,5 +1,6 @@
 #pragma once
 // Short forms for the page tables.
+#include "settings/strict_values.h"
 #include "shell/preferences/core/page_layout.h"
 
 namespace rv::rows {
@@ -18,6 +19,10 @@ inline RowDef Number(const char* label, const char* field, std::vector<std::stri
   return {.kind = RowKind::Number, .label = label, .field = field, .items = std::move(units), .extra = unitField};
 }
 inline RowDef Pixels(const char* label, const char* field) { return Number(label, field, {"Pixels"}); }
+// noneKey for 0, then 1 up to the highest value the settings table gives the field.
+inline RowDef Count(const char* label, const char* field, const char* noneKey) {
+  return {.kind = RowKind::Count, .label = label, .field = field, .hi = HighestValue(*FindField(field)), .extra = noneKey};
+}
 inline RowDef Swatch(const char* label, const char* field) {
   return {.kind = RowKind::Swatch, .label = label, .field = field};
 }

@@ -40,7 +40,7 @@ PageDef AdvancedPage() {
                     List("Metadata", "Metadata", {"All Metadata", "Basic Metadata", "None"}),
                     keepSubfolders,
                     Check("Recursive", "Recursive"),
-                    {.kind = RowKind::Count, .label = "Jobs", .field = "Jobs", .hi = 64, .extra = "Automatic"}}},
+                    Count("Jobs", "Jobs", "Automatic")}},
           {}};
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/keywords.h"
+
 namespace rv {
 
 const std::vector<DependentRule>& DependentRules() {
@@ -12,18 +14,18 @@ const std::vector<DependentRule>& DependentRules() {
        {"ImageWidth", "ImageHeight", "KeepAspectRatio", "ImageResizeType", "ImageResizeAlgorithm"}, {1}},
       {"DoImageThreshold", Enable, {"ImageThreshold"}, {1}},
       {"DoImageDither", Enable, {"ImageDitherAlgorithm"}, {1}},
-      {"DoFrame", Show, {kFrameSolidPanel}, {1}},
-      {"DoWatermark", Show, {kTextWatermarkPanel}, {1}},
-      {"DoWatermark", Show, {kImageWatermarkPanel}, {2}},
+      {"DoFrame", Show, {kFrameSolidPanel}, {kFrameSolid}},
+      {"DoWatermark", Show, {kTextWatermarkPanel}, {kWatermarkText}},
+      {"DoWatermark", Show, {kImageWatermarkPanel}, {kWatermarkImage}},
       {"TextSize", Show, {"TextScale"}, {1}},
       {"ImageSize", Show, {"ImageScale"}, {1}},
-      {"FileTimestamp", Enable, {"CustomTimestamp"}, {2}},
+      {"FileTimestamp", Enable, {"CustomTimestamp"}, {kTimestampCustom}},
       // RAW "Load As": the headerless sizes for RGB8 / RGB16, tone mapping for the 48-bit modes.
-      {"RawLoadAs", Enable, {"RawHeaderSize", "RawImageWidth", "RawImageHeight"}, {1, 2}},
-      {"RawLoadAs", Enable, {"RawToneMapping"}, {4, 5}},
+      {"RawLoadAs", Enable, {"RawHeaderSize", "RawImageWidth", "RawImageHeight"}, {kRawLoadAs8, kRawLoadAs16}},
+      {"RawLoadAs", Enable, {"RawToneMapping"}, {kRawLoadAs48HS, kRawLoadAs48}},
       // The white point applies to every 24-bit decode, the preview choices to AUTO.
-      {"RawLoadAs", Enable, {"RawBrightness"}, {0, 3}},
-      {"RawLoadAs", Enable, {"PreviewMinSize", "PreviewCopy"}, {0}},
+      {"RawLoadAs", Enable, {"RawBrightness"}, {kRawLoadAsAuto, kRawLoadAs24}},
+      {"RawLoadAs", Enable, {"PreviewMinSize", "PreviewCopy"}, {kRawLoadAsAuto}},
   };
   return rules;
 }

@@ -9,6 +9,7 @@
 
 #include "formats/keywords.h"
 #include "settings/settings.h"
+#include "settings/strict_values.h"
 #include "shell/preferences/core/page_layout.h"
 #include "shell/preferences/core/preferences_rules.h"
 #include "text/language_table.h"
@@ -103,6 +104,28 @@ TEST(PageLayoutTest, KeywordListsOfExtensionRowsAreInCodeOrder) {
     }
     EXPECT_EQ(CodeToKeyword(c.family, static_cast<int32_t>(found->items.size())), "") << "a keyword without an item";
   }
+}
+
+// The rows of the new settings offer what the settings table takes: a list one item per code
+// of the family (the index stored is the code), a count list the table's range.
+TEST(PageLayoutTest, NewRowsOfferTheTablesChoicesAndRange) {
+  int checked = 0;
+  ForEachRow([&](const PageDef&, const RowDef& row) {
+    const FieldRow* field = *row.field ? FindField(row.field) : nullptr;
+    if (!field || !IsStrict(*field)) return;
+    if (row.kind == RowKind::List) {
+      ASSERT_GE(field->family, 0) << row.field;
+      EXPECT_EQ(row.items.size(), FamilyKeywords(field->family).size()) << row.field;
+      EXPECT_EQ(LowestValue(*field), 0) << row.field;
+      EXPECT_EQ(HighestValue(*field), static_cast<int32_t>(row.items.size()) - 1) << row.field;
+      ++checked;
+    } else if (row.kind == RowKind::Count) {
+      EXPECT_EQ(LowestValue(*field), 0) << row.field;
+      EXPECT_EQ(row.hi, HighestValue(*field)) << row.field;
+      ++checked;
+    }
+  });
+  EXPECT_GE(checked, 3);  // Metadata, RAW Brightness, Jobs
 }
 
 TEST(PageLayoutTest, OutputPanelsInTableOrderEachWithItsBitDepthFirst) {

@@ -20,6 +20,7 @@
 #include "shell/core/window_state.h"
 #include "formats/format_tables.h"
 #include "settings/config_file.h"
+#include "settings/strict_values.h"
 #include "shell/preferences/core/page_layout.h"
 #include "shell/preferences/core/preferences_values.h"
 #include "shell/preferences/preferences_window.h"
@@ -419,7 +420,7 @@ TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
   settings_.Jobs = 3;
   PreferencesDialog& d = Open();
   auto* jobs = Control<wxChoice>("Jobs");
-  ASSERT_EQ(jobs->GetCount(), 65u);
+  ASSERT_EQ(jobs->GetCount(), static_cast<unsigned>(HighestValue(*FindField("Jobs")) + 1));
   EXPECT_EQ(jobs->GetString(0).utf8_string(), "Automatic");
   EXPECT_EQ(jobs->GetString(4).utf8_string(), "4");
   EXPECT_EQ(jobs->GetSelection(), 3);
@@ -437,13 +438,18 @@ TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
   EXPECT_NE(ReadAll(settings_.ConfigPath).find("[Extensions]"), std::string::npos);
 }
 
-TEST_F(PreferencesWindowTest, JobsBeyondTheListAreShownAndKept) {
-  settings_.Jobs = 200;
+// The new rows keep to the settings table's range: the jobs list ends at its end (a number
+// beyond it, which config.ini never gives, is shown as the end), and a typed preview size
+// above the range is stored as the largest one.
+TEST_F(PreferencesWindowTest, NewRowsKeepToTheTablesRange) {
+  const int32_t most = HighestValue(*FindField("Jobs"));
+  settings_.Jobs = most + 1000;
   PreferencesDialog& d = Open();
-  auto* jobs = Control<wxChoice>("Jobs");
-  EXPECT_EQ(jobs->GetStringSelection().utf8_string(), "200");
+  EXPECT_EQ(Control<wxChoice>("Jobs")->GetStringSelection().utf8_string(), std::to_string(most));
+  Control<wxTextCtrl>("PreviewMinSize")->ChangeValue("99999999");
   d.ApplyPreferences();
-  EXPECT_EQ(settings_.Jobs, 200);
+  EXPECT_EQ(settings_.Jobs, most);
+  EXPECT_EQ(settings_.PreviewMinSize, HighestValue(*FindField("PreviewMinSize")));
 }
 
 TEST_F(PreferencesWindowTest, OkWithAnotherThemeRebuildsEverything) {
