@@ -1,6 +1,7 @@
 #include "shell/core/finder.h"
 
 #include "shell/core/site_pages.h"
+#include "text/strings.h"
 
 namespace rv::shell {
 
@@ -28,10 +29,7 @@ std::string KeepAlphanumeric(std::string_view text) {
 }
 
 std::string CleanFinderExtension(std::string_view text) {
-  std::string lower(FirstCharacters(text, kFinderExtensionLength));
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return KeepAlphanumeric(lower);
+  return KeepAlphanumeric(AsciiLower(FirstCharacters(text, kFinderExtensionLength)));
 }
 
 bool ReadFinderExtensions(std::string_view from, std::string_view to, WindowState& window) {

@@ -132,11 +132,9 @@ std::string CaseInsensitiveFilter(std::string_view filter) {
       out += c;
       continue;
     }
-    const char l = lower ? c : static_cast<char>(c - 'A' + 'a');
-    const char u = upper ? c : static_cast<char>(c - 'a' + 'A');
     out += '[';
-    out += l;
-    out += u;
+    out += AsciiLower(c);
+    out += AsciiUpper(c);
     out += ']';
   }
   return out;

@@ -4,6 +4,7 @@
 #include "formats/format_tables.h"
 #include "formats/product.h"
 #include "product_data.h"
+#include "text/strings.h"
 
 namespace rv::shell {
 
@@ -13,8 +14,7 @@ FormatListContent OutputFormatListContent(const Settings& s) {
   for (size_t i = 0; i < outputs.size(); ++i) {
     const std::string& ext = outputs[i];
     if (ext.empty()) continue;
-    std::string text;
-    for (const char c : ext) text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    std::string text = AsciiUpper(ext);
     const FormatEntry* entry = OutputFormatTable().Find(ext);
     text += " (" + (entry ? entry->Description : std::string()) + ")";
     if (ext == s.OutputFormat) content.selected = static_cast<int>(content.items.size());
