@@ -10,9 +10,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF
-# The drawing module is loaded by the tests at run time, and the install test installs
-# the man pages, so both are built here too.
-cmake --build build-asan -j"$jobs" --target velinx_tests velinx_draw_tests velinx_draw velinx_man_pages
+# The drawing module is loaded by the tests at run time, so it is built here too.
+cmake --build build-asan -j"$jobs" --target velinx_tests velinx_draw_tests velinx_draw
 (cd build-asan && ctest --output-on-failure -j"$jobs" -E '_NOT_BUILT')
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
