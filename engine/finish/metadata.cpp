@@ -60,6 +60,11 @@ bool MakeExifBlockTrue(std::vector<uint8_t>& block) {
         for (size_t i = 0; i < tiff.size(); ++i)
           if (untouched[i] != original[i]) tiff[i] = original[i];
     } else {
+      if (DropDirectoriesExiv2CannotMove(exif)) {  // laid out anew: such offsets would point elsewhere
+        std::vector<uint8_t> source = original;
+        rebuilt.clear();
+        if (EncodeInPlace(source, order, exif, rebuilt)) rebuilt.assign(source.begin(), source.end());
+      }
       tiff.assign(rebuilt.begin(), rebuilt.end());
     }
     block.resize(kSignature);

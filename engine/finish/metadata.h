@@ -24,8 +24,9 @@ class MetadataHolder {
 // Makes FreeImage's round trip true for the upright picture (MakeExifTrue's round trip):
 // Orientation 1 ("top, left side") where an Orientation is present, in the FIMD_EXIF_MAIN
 // tag, the raw Exif block that FreeImage's JPEG writer copies verbatim, and an XMP
-// tiff:Orientation. The loaders already turned the pixels upright; every other tag is kept,
-// and an Exif block that needs no change keeps every byte.
+// tiff:Orientation; the raw block also loses a GPS position without its letters and the RAW
+// decoder's own name as its Software. The loaders already turned the pixels upright; every
+// other tag is kept, and an Exif block that needs no change keeps every byte.
 void MakeOrientationUpright(FIBITMAP* image);
 
 }  // namespace rv

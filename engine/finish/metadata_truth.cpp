@@ -33,6 +33,24 @@ constexpr std::array kDecoderInventions = {"Exif.Image.Software", "Exif.Image.Ar
                                            "Exif.Image.ImageDescription", "Exif.Image.XResolution",
                                            "Exif.Image.YResolution", "Exif.Image.ResolutionUnit"};
 
+// The RAW decoder's own Exif block names dcraw as the Software, whatever the file says.
+constexpr std::string_view kDecoderSoftware = "dcraw v";
+
+// Offsets of private directories that Exiv2 copies as plain numbers: once it lays the
+// block out anew they point at other data. A maker's own directory it does understand
+// (most maker notes) it moves with their contents.
+struct DirectoryPointer {
+  const char* group;
+  uint16_t tag;
+};
+constexpr std::array<DirectoryPointer, 2> kUnfollowedPointers = {{
+    {"Image", 0x8290},   // Kodak's IFD (Kodak DC50 and other KDC files)
+    {"Nikon3", 0x0E10},  // Nikon's scan IFD (Nikon D70s)
+}};
+// The pointers to the directories Exiv2 builds itself: it writes them afresh.
+constexpr std::array kFollowedPointers = {"Exif.Image.ExifTag", "Exif.Image.GPSTag", "Exif.Photo.InteroperabilityTag",
+                                          "Exif.Image.SubIFDs"};
+
 template <typename List, typename Value>
 bool Contains(const List& list, const Value& value) {
   for (const auto& item : list)
@@ -101,10 +119,28 @@ bool IsRawOnly(const Exiv2::Exifdatum& datum) {
 
 bool IsDecoderInvention(const std::string& key) { return Contains(kDecoderInventions, key); }
 
+bool DropDirectoriesExiv2CannotMove(Exiv2::ExifData& exif) {
+  return EraseIf(exif, [](const Exiv2::Exifdatum& d) {
+    if (d.typeId() == Exiv2::tiffIfd || d.typeId() == Exiv2::tiffIfd8) return !Contains(kFollowedPointers, d.key());
+    for (const DirectoryPointer& pointer : kUnfollowedPointers)
+      if (d.tag() == pointer.tag && d.groupName() == pointer.group) return true;
+    return false;
+  });
+}
+
 bool MakeExifTrue(Exiv2::ExifData& exif, const SavedPicture& picture) {
-  if (picture.roundTrip) return SetTag(exif, "Exif.Image.Orientation", picture.orientation, picture.orientation != 1);
-  DropGpsWithoutLetters(exif);
+  bool changed = DropGpsWithoutLetters(exif);
+  if (picture.roundTrip) {
+    changed |= SetTag(exif, "Exif.Image.Orientation", picture.orientation, picture.orientation != 1);
+    const auto software = exif.findKey(Exiv2::ExifKey("Exif.Image.Software"));
+    if (software != exif.end() && software->toString().rfind(kDecoderSoftware, 0) == 0) {
+      software->setValue(ProgramTitle());
+      changed = true;
+    }
+    return changed;
+  }
   EraseIf(exif, IsRawOnly);
+  DropDirectoriesExiv2CannotMove(exif);
   SetTag(exif, "Exif.Image.Orientation", picture.orientation, picture.orientation != 1);
   exif["Exif.Photo.PixelXDimension"] = uint32_t{picture.width};
   exif["Exif.Photo.PixelYDimension"] = uint32_t{picture.height};

@@ -12,9 +12,11 @@ namespace rv {
 struct SavedPicture {
   uint16_t orientation = 1;        // how a viewer must turn the stored pixels: 1 when upright
   unsigned width = 0, height = 0;  // as stored
-  // A round trip keeps what the source says of itself and mends only the Orientation.
-  // Otherwise the size and the Software are set too, every tag about how the RAW file stores
-  // its pixels goes, and so does a GPS position without its letters.
+  // A round trip keeps what the source says of itself and mends only what would be false:
+  // the Orientation, a GPS position without its N/S and E/W letters, the RAW decoder's own
+  // name as the Software. Otherwise the size and the Software are set too, and every tag
+  // about how the RAW file stores its pixels goes, as do the private directories Exiv2
+  // cannot move (DropDirectoriesExiv2CannotMove): the block is written anew.
   bool roundTrip = false;
 };
 
@@ -24,6 +26,11 @@ bool MakeExifTrue(Exiv2::ExifData& exif, const SavedPicture& picture);
 // The same for XMP: the orientation and, outside a round trip, the size, the Software and
 // the RAW file's structure and thumbnails.
 void MakeXmpTrue(Exiv2::XmpData& xmp, const SavedPicture& picture);
+
+// Removes the offsets of private directories (a maker's) that Exiv2 keeps as plain numbers
+// and so cannot carry into a block it lays out anew: written, they would point at other
+// data. True when it removed any.
+bool DropDirectoriesExiv2CannotMove(Exiv2::ExifData& exif);
 
 // Tags of the input that describe a RAW file's other images and the storage of its pixels.
 bool IsRawOnly(const Exiv2::Exifdatum& datum);

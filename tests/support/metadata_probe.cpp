@@ -27,6 +27,17 @@ ExifToolTags ReadWithExiftool(const std::string& path) {
   return tags;
 }
 
+std::vector<std::string> ExiftoolWarnings(const std::string& path) {
+  std::vector<std::string> warnings;
+  const ProcessResult result = RunProcess("/bin/sh", {"-c", "exec exiftool -validate -warning -a -s -- \"$0\"", path});
+  for (const std::string& line : SplitLines(result.out)) {
+    // "Warning                         : Bad KodakIFD SubDirectory start"
+    const size_t colon = line.find(" : ");
+    if (line.rfind("Warning", 0) == 0 && colon != std::string::npos) warnings.push_back(line.substr(colon + 3));
+  }
+  return warnings;
+}
+
 std::string TagIn(const ExifToolTags& tags, const std::string& tag, const std::vector<std::string>& groups) {
   for (const std::string& group : groups)
     if (const auto it = tags.find(group + ":" + tag); it != tags.end()) return it->second;

@@ -21,6 +21,9 @@ std::string TagIn(const ExifToolTags& tags, const std::string& tag, const std::v
 // Whether any tag of the group is present ("IFD1", "XMP-tiff", ...).
 bool HasGroup(const ExifToolTags& tags, const std::string& group);
 
+// exiftool's warnings on path with -validate: "Bad KodakIFD SubDirectory start", ...
+std::vector<std::string> ExiftoolWarnings(const std::string& path);
+
 // The APPn and COM segments of a JPEG up to the image data, in file order: "APP0 JFIF",
 // "APP1 Exif", "APP1 XMP", "APP13", "COM" ("APPn" alone when it has no known signature).
 std::vector<std::string> JpegSegments(const Bytes& jpeg);

@@ -108,6 +108,14 @@ class MetadataCopyTest : public ::testing::Test {
     EXPECT_TRUE(test::WriteDng(dir_ / name, options));
     return dir_ / name;
   }
+  // A copy of a real sample in the scratch folder; "" when the sample is not on this machine.
+  std::string CopySample(const std::string& path) {
+    const std::string source = test::SamplePath(RV_SAMPLES_DIR, path);
+    if (!test::FileExists(source)) return {};
+    const std::string input = dir_ / std::filesystem::path(source).filename().string();
+    std::filesystem::copy_file(source, input);
+    return input;
+  }
   std::string Nef(const test::Bytes& jpeg) {
     EXPECT_TRUE(test::WriteFileBytes(dir_ / "photo.nef", jpeg));
     return dir_ / "photo.nef";
@@ -341,6 +349,17 @@ TEST_F(MetadataCopyTest, OtherOutputFormatsGetTheRoundTripOnly) {
   EXPECT_TRUE(MetadataWriter(s_, FIF_JPEG, "in.dng", 4, 4));
 }
 
+// NONE on a file that already carries everything (the copied preview is written as stored).
+TEST_F(MetadataCopyTest, NoneClearsEveryMetadataSegmentOfTheWrittenFile) {
+  const std::string out = dir_ / "copy.jpg";
+  ASSERT_TRUE(test::WriteFileBytes(out, JpegWithEverySegment()));
+  s_.Metadata = kMetadataNone;
+  std::vector<std::string> notes;
+  MetadataWriter(s_, FIF_JPEG, dir_ / "in.dng", 4, 4, [&](const std::string& line) { notes.push_back(line); })(out);
+  EXPECT_TRUE(notes.empty()) << notes[0];
+  EXPECT_TRUE(test::JpegSegments(test::ReadFileBytes(out)).empty());
+}
+
 TEST_F(MetadataCopyTest, AFailedWriteLeavesTheFileAndSaysWhy) {
   const std::string out = dir_ / "not_a_jpeg.jpg";
   ASSERT_TRUE(test::WriteTextFile(out, "not a picture"));
@@ -417,10 +436,8 @@ class RealSampleMetadata : public MetadataCopyTest, public ::testing::WithParamI
 TEST_P(RealSampleMetadata, ShootingTagsSurviveAndTheOutputIsUpright) {
   REQUIRE_EXIFTOOL();
   const SampleCase& c = GetParam();
-  const std::string source = test::SamplePath(RV_SAMPLES_DIR, c.path);
-  if (!test::FileExists(source)) GTEST_SKIP() << source << " is not on this machine";
-  const std::string input = dir_ / std::filesystem::path(source).filename().string();
-  std::filesystem::copy_file(source, input);
+  const std::string input = CopySample(c.path);
+  if (input.empty()) GTEST_SKIP() << c.path << " is not on this machine";
   job_.CommandLineRun = 1, job_.LogMode = "DEBUG";
   const std::string out = Convert(input, kMetadataAll);
   ASSERT_FALSE(out.empty());
@@ -453,6 +470,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"sony_slta55_truncated.arw", true}, SampleCase{"kodak_dc50.kdc", true},
                       SampleCase{"misnamed_jpeg_nikon_d70s.nef", true}, SampleCase{"apple_quicktake100.qtk", false}),
     [](const auto& info) { return test::SampleTestName(info.param.path); });
+
+// Real camera files: what is written is well formed for an independent reader and true. Exiv2
+// moves no private directory it keeps as a plain offset (Kodak DC50, Nikon D70s); a position
+// the RAW decoder garbled the letters of (Sony ARW) is not written; and BASIC's round trip
+// does not name the RAW decoder ("dcraw v9.26") as the output's Software.
+struct WellFormedCase {
+  const char* path;
+  int8_t metadata;
+  int32_t loadAs;
+};
+
+void PrintTo(const WellFormedCase& c, std::ostream* os) { *os << c.path; }
+
+class RealSampleWellFormed : public MetadataCopyTest, public ::testing::WithParamInterface<WellFormedCase> {};
+
+TEST_P(RealSampleWellFormed, NoOffsetPointsElsewhereNoPositionLacksItsLettersNoSoftwareIsInvented) {
+  REQUIRE_EXIFTOOL();
+  const WellFormedCase& c = GetParam();
+  const std::string input = CopySample(c.path);
+  if (input.empty()) GTEST_SKIP() << c.path << " is not on this machine";
+  s_.RawLoadAs = c.loadAs;
+  const std::string out = Convert(input, c.metadata);
+  ASSERT_FALSE(out.empty());
+  for (const std::string& warning : test::ExiftoolWarnings(out))
+    EXPECT_TRUE(warning.find("SubDirectory") == std::string::npos && warning.find("overlaps") == std::string::npos)
+        << warning;
+  const test::ExifToolTags tags = test::ReadWithExiftool(out);
+  if (test::HasGroup(tags, "GPS")) {
+    EXPECT_TRUE(tags.count("GPS:GPSLatitudeRef") && (tags.at("GPS:GPSLatitudeRef") == "N" || tags.at("GPS:GPSLatitudeRef") == "S"));
+    EXPECT_TRUE(tags.count("GPS:GPSLongitudeRef") && (tags.at("GPS:GPSLongitudeRef") == "E" || tags.at("GPS:GPSLongitudeRef") == "W"));
+  }
+  EXPECT_EQ(test::TagIn(tags, "Software", {"IFD0"}), ProgramTitle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, RealSampleWellFormed,
+    ::testing::Values(WellFormedCase{"kodak_dc50.kdc", kMetadataAll, 0},
+                      WellFormedCase{"misnamed_jpeg_nikon_d70s.nef", kMetadataAll, 0},
+                      WellFormedCase{"sony_slta55_truncated.arw", kMetadataBasic, 0},
+                      WellFormedCase{"sony_slta55_truncated.arw", kMetadataAll, 0},
+                      WellFormedCase{"/usr/share/doc/rawtran/IMG_5952.CR2", kMetadataBasic, 0},
+                      WellFormedCase{"lg_g4_h815.dng", kMetadataBasic, 3}),
+    [](const auto& info) {
+      return test::SampleTestName(info.param.path) + (info.param.metadata == kMetadataAll ? "_All" : "_Basic");
+    });
 
 }  // namespace
 }  // namespace rv
