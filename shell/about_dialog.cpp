@@ -11,6 +11,7 @@
 
 #include "formats/product.h"
 #include "product_data.h"
+#include "shell/core/contrast.h"
 #include "shell/core/pictures.h"
 #include "shell/core/shell_targets.h"
 #include "shell/core/site_pages.h"
@@ -49,8 +50,12 @@ wxStaticText* CentredText(wxWindow* parent, int id, const std::string& text) {
 wxGenericHyperlinkCtrl* Link(wxWindow* parent, int id, const std::string& text, const std::string& url) {
   auto* link = new wxGenericHyperlinkCtrl(parent, id, Utf8(text), Utf8(url), wxDefaultPosition, wxDefaultSize,
                                           wxHL_ALIGN_LEFT | wxNO_BORDER);
-  link->SetNormalColour(*wxBLUE);
-  link->SetVisitedColour(*wxBLUE);
+  // Blue, lightened where the theme's background is too dark for it.
+  const wxColour back = parent->GetBackgroundColour();
+  const Rgb blue = ReadableLinkColour({back.Red(), back.Green(), back.Blue()});
+  link->SetNormalColour(wxColour(blue.r, blue.g, blue.b));
+  link->SetVisitedColour(wxColour(blue.r, blue.g, blue.b));
+  link->SetHoverColour(wxColour(blue.r, blue.g, blue.b));
   return link;
 }
 

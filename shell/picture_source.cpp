@@ -4,15 +4,48 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
+
+#include <vector>
 
 #include "formats/product.h"
 #include "settings/settings.h"
+#include "shell/core/contrast.h"
 #include "shell/core/pictures.h"
 #include "shell/core/theme.h"
 
 namespace rv::shell {
 
 namespace {
+
+// The pictures are drawn with dark outlines for light bars; on a dark theme's bar the parts
+// that would vanish get a light rim.
+wxImage ReadableOnTheme(wxImage image) {
+  const wxColour bar = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const Rgb back{bar.Red(), bar.Green(), bar.Blue()};
+  if (!IsDarkBackground(back) || !image.IsOk()) return image;
+  if (!image.HasAlpha()) image.InitAlpha();
+  const int w = image.GetWidth(), h = image.GetHeight();
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  const unsigned char* rgb = image.GetData();
+  const unsigned char* alpha = image.GetAlpha();
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    rgba[i * 4] = rgb[i * 3];
+    rgba[i * 4 + 1] = rgb[i * 3 + 1];
+    rgba[i * 4 + 2] = rgb[i * 3 + 2];
+    rgba[i * 4 + 3] = alpha[i];
+  }
+  AddRim(rgba, w, h, back, kDarkThemeRim);
+  unsigned char* outRgb = image.GetData();
+  unsigned char* outAlpha = image.GetAlpha();
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    outRgb[i * 3] = rgba[i * 4];
+    outRgb[i * 3 + 1] = rgba[i * 4 + 1];
+    outRgb[i * 3 + 2] = rgba[i * 4 + 2];
+    outAlpha[i] = rgba[i * 4 + 3];
+  }
+  return image;
+}
 
 void EnsurePngHandler() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
@@ -26,7 +59,7 @@ wxBitmap Decode(const PngBytes& png, int pixelSize) {
   if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk()) return {};
   if (pixelSize > 0 && (image.GetWidth() != pixelSize || image.GetHeight() != pixelSize))
     image.Rescale(pixelSize, pixelSize, wxIMAGE_QUALITY_HIGH);
-  return wxBitmap(image);
+  return wxBitmap(ReadableOnTheme(image));
 }
 
 // A plain stand-in: a rounded square in a colour taken from the name, with its initial.

@@ -68,11 +68,18 @@ void PreferencesDialog::BuildFrame() {
   for (const PageDef& page : PreferencePages()) pages_->AppendItem(root, PrefText(page.title));
   pages_->Bind(wxEVT_TREE_SEL_CHANGED, &PreferencesDialog::OnPageSelected, this);
 
+  // The band in the theme's list colours, its text in their foreground: white and black in a
+  // light theme, and as readable in a dark one.
+  const wxColour bandBack = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+  const wxColour bandText = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
   auto* band = new wxPanel(this, wxID_ANY, wxPoint(140, 10), wxSize(450, 30), wxBORDER_SIMPLE);
-  band->SetBackgroundColour(*wxWHITE);
+  band->SetName("band");
+  band->SetBackgroundColour(bandBack);
+  band->SetForegroundColour(bandText);
   title_ = new wxStaticText(band, wxID_ANY, "", wxPoint(9, 6), wxSize(330, 20), wxST_NO_AUTORESIZE);
   title_->SetName("title");
-  title_->SetBackgroundColour(*wxWHITE);
+  title_->SetBackgroundColour(bandBack);
+  title_->SetForegroundColour(bandText);
   headerFont_ = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   if (headerFont_.IsOk()) {
     headerFont_.SetPointSize(10);
