@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the group "Extensions" take only values they know: a keyword of their family,
 // a whole decimal number inside the row's .lo..hi, a flag without a value. The older rows
-// keep their lenient reading (cli/options.cpp, settings/config_file.cpp).
+// keep their lenient reading (cli/options.cpp, settings/config_file.cpp), and so do text and
+// float rows of the group.
 #include <cstdint>
 #include <optional>
 #include <string>
