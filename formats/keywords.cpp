@@ -66,6 +66,7 @@ constexpr Keyword kMetadata[] = {{"ALL", kMetadataAll}, {"BASIC", kMetadataBasic
 constexpr Keyword kRawBrightness[] = {{"AUTO", kRawBrightnessAuto}, {"FIXED", kRawBrightnessFixed}};
 constexpr Keyword kIfExists[] = {
     {"OVERWRITE", kIfExistsOverwrite}, {"SKIP", kIfExistsSkip}, {"RENAME", kIfExistsRename}};
+constexpr Keyword kRawLook[] = {{"CAMERA", kRawLookCamera}, {"NEUTRAL", kRawLookNeutral}};
 
 // Indexed by family number.
 constexpr std::array<std::span<const Keyword>, kFamilyCount> kFamilies = {{
@@ -73,7 +74,7 @@ constexpr std::array<std::span<const Keyword>, kFamilyCount> kFamilies = {{
     kColorMode, kJpgChroma, kJpgSaveAs, kRotationType, kSizeUnit, kResizeType,
     kResizeAlgorithm, kDitherAlgorithm, kDoFrame, kDoWatermark, kFontStyle, kFontEffect,
     kTextAlignment, kBoundary, kPosition, kSize, kFileTimestamp, kMetadata, kRawBrightness,
-    kIfExists,
+    kIfExists, kRawLook,
 }};
 
 struct FormatName {

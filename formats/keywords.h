@@ -36,8 +36,9 @@ enum Family : int {
   kFamMetadata = 23,         // Metadata
   kFamRawBrightness = 24,    // RawBrightness
   kFamIfExists = 25,         // IfExists
+  kFamRawLook = 26,          // RawLook
 };
-inline constexpr int kFamilyCount = 26;
+inline constexpr int kFamilyCount = 27;
 // For settings that have no keyword family.
 inline constexpr int kNoFamily = -1;
 
@@ -50,6 +51,7 @@ inline constexpr int8_t kTimestampCurrent = 0, kTimestampOriginal = 1, kTimestam
 inline constexpr int8_t kMetadataAll = 0, kMetadataBasic = 1, kMetadataNone = 2;
 inline constexpr int8_t kRawBrightnessAuto = 0, kRawBrightnessFixed = 1;
 inline constexpr int8_t kIfExistsOverwrite = 0, kIfExistsSkip = 1, kIfExistsRename = 2;
+inline constexpr int8_t kRawLookCamera = 0, kRawLookNeutral = 1;
 
 // One keyword of a family. formats is used by family 4 only: a bit set of the output formats
 // whose compression the keyword names (internal to CompressionKeyword); 0 elsewhere.

@@ -174,6 +174,7 @@
   F(CleanRecentFiles, I8, "Privacy", "Clean Recent Files", "0") \
   F(Metadata, I8, "Extensions", "Metadata", "0", .option = "--METADATA", .family = kFamMetadata) \
   F(RawBrightness, I8, "Extensions", "RAW Brightness", "0", .option = "--RAW-BRIGHTNESS", .family = kFamRawBrightness) \
+  F(RawLook, I8, "Extensions", "RAW Look", "0", .option = "--RAW-LOOK", .family = kFamRawLook) \
   F(PreviewMinSize, I32, "Extensions", "Preview Minimum Size", "1024", .option = "--PREVIEW-MIN-SIZE", .lo = 0, .hi = 65535) \
   F(PreviewCopy, I8, "Extensions", "Preview Copy", "0", .option = "--PREVIEW-COPY", .kind = OptKind::Flag, .value = 1) \
   F(Recursive, I8, "Extensions", "Recursive", "0", .option = "--RECURSIVE", .kind = OptKind::Flag, .value = 1) \

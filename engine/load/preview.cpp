@@ -6,6 +6,7 @@
 
 #include "engine/load/heard_load.h"
 #include "engine/load/load.h"
+#include "engine/load/look/camera_look.h"
 #include "engine/load/raw_render.h"
 
 namespace rv {
@@ -26,8 +27,15 @@ bool TakesPreview(unsigned previewLongerSide, unsigned rawLongerSide, int32_t mi
 }
 
 Image LoadRawPicture(const std::string& path, const Settings& s, std::string* loaded) {
-  if (s.RawLoadAs != kRawLoadAsAuto && s.RawLoadAs != kRawLoadAs24)
-    return DecodeRawHeard(path, InputLoadFlags("raw", s));
+  if (s.RawLoadAs != kRawLoadAsAuto && s.RawLoadAs != kRawLoadAs24) {
+    Image image = DecodeRawHeard(path, InputLoadFlags("raw", s));
+    if (image && s.RawLook == kRawLookCamera && (s.RawLoadAs == kRawLoadAs48HS || s.RawLoadAs == kRawLoadAs48)) {
+      std::string look;
+      if (Image camera = CameraLookOf(path, image.get(), AutoWhiteLevel(image.get()), true, look)) image = std::move(camera);
+      if (loaded) *loaded = "RAW decode " + SizeText(image) + ", " + look;
+    }
+    return image;
+  }
   if (s.RawLoadAs == kRawLoadAsAuto) {
     const EmbeddedPreview preview = FindEmbeddedPreview(path);
     if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
@@ -44,6 +52,7 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
     char white[16];
     std::snprintf(white, sizeof white, "%.2f", rendering.whitePoint);
     *loaded = "RAW decode " + SizeText(rendering.image) + ", white point " + white;
+    if (!rendering.look.empty()) *loaded += ", " + rendering.look;
   }
   return std::move(rendering.image);
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/load/look/camera_look.h"
 #include "engine/steps/steps.h"
 #include "formats/keywords.h"
 
@@ -31,6 +32,8 @@ constexpr std::array<ToneOperator, 4> kToneOperators = {{
 Image ToneMapStep(Image image, const Settings& s) {
   if (!image) return image;
   if (s.RawLoadAs != kRawLoadAs48HS && s.RawLoadAs != kRawLoadAs48) return image;
+  // The camera look is a display rendering already: tone mapping is for linear data.
+  if (HasCameraLook(image.get())) return image;
   const int32_t code = s.RawToneMapping;
   if (code < 1 || code > static_cast<int32_t>(kToneOperators.size())) return image;
   const ToneOperator& op = kToneOperators[static_cast<std::size_t>(code - 1)];

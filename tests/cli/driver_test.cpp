@@ -229,6 +229,7 @@ TEST_F(DriverTest, DebugReportListsTheSettingsInOrder) {
       "Keep Subfolders: 1",
       "Metadata: ALL",
       "RAW Brightness: AUTO",
+      "RAW Look: CAMERA",
       "Preview Minimum Size: 1024",
       "Preview Copy: 0",
       "Recursive: 0",

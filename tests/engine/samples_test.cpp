@@ -11,6 +11,7 @@
 
 #include "engine/finish/output.h"
 #include "engine/pipeline.h"
+#include "engine/load/look/camera_look.h"
 #include "engine/load/raw_render.h"
 #include "formats/format_tables.h"
 #include "support/conversion.h"
@@ -120,7 +121,9 @@ TEST_P(BrightnessAgainstPeer, MeanLumaWithin3PercentAndRmseAtMost1Point5Percent)
   std::vector<uint8_t> peer;
   ASSERT_TRUE(ReadPpm(dir / "peer.ppm", width, height, peer));
 
-  const RawRendering ours = RenderRaw24(input, test::CommandLineSettings());
+  Settings s = test::CommandLineSettings();
+  s.RawLook = kRawLookNeutral;  // the neutral rendering is the one that matches the peer
+  const RawRendering ours = RenderRaw24(input, s);
   ASSERT_TRUE(ours.image);
   ASSERT_EQ(ours.image.Width(), width);
   ASSERT_EQ(ours.image.Height(), height);

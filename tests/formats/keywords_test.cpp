@@ -55,7 +55,7 @@ TEST(Keywords, KeywordToCodeCases) {
 TEST(Keywords, FamilySizes) {
   // Keyword count per family.
   const size_t sizes[kFamilyCount] = {3, 6, 5, 5, 17, 2, 3, 4, 4, 2, 2, 2,
-                                      6, 7, 2, 3, 4, 3, 3, 2, 9, 1, 3, 3, 2, 3};
+                                      6, 7, 2, 3, 4, 3, 3, 2, 9, 1, 3, 3, 2, 3, 2};
   for (int f = 0; f < kFamilyCount; ++f) EXPECT_EQ(FamilyKeywords(f).size(), sizes[f]) << f;
   EXPECT_TRUE(FamilyKeywords(-1).empty());
   EXPECT_TRUE(FamilyKeywords(kFamilyCount).empty());

@@ -185,6 +185,7 @@ const char kDefaultConfig[] =
     "[Extensions]\r\n"
     "Metadata = 0\r\n"
     "RAW Brightness = 0\r\n"
+    "RAW Look = 0\r\n"
     "Preview Minimum Size = 1024\r\n"
     "Preview Copy = 0\r\n"
     "Recursive = 0\r\n"
@@ -426,8 +427,8 @@ TEST_F(ConfigFileTest, RoundTripOfEveryStoredField) {
     }
   }
   ASSERT_LT(smallOrdinal, 128);
-  // The stored keys, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1, and 7 extensions.
-  EXPECT_EQ(roundTripped, 106);
+  // The stored keys, CFG aside: 4 + 5 + 2 + 6 + 5 + 14 + 10 + 10 + 34 + 6 + 2 + 1, and 8 extensions.
+  EXPECT_EQ(roundTripped, 107);
 }
 
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/load/load.h"
+#include "engine/load/look/camera_look.h"
 #include "support/dng_writer.h"
 #include "support/exif_probe.h"
 #include "support/files.h"
@@ -81,6 +82,7 @@ TEST(LoadRawPicture, Decode24ReportsItsWhitePointAndTheOtherModesNothing) {
   ASSERT_TRUE(test::WriteDng(dir / "a.dng", options));
   Settings s = test::CommandLineSettings();
   s.RawLoadAs = 3;
+  s.RawLook = kRawLookNeutral;  // the look's own words: camera_look_test.cpp
   std::string loaded;
   ASSERT_TRUE(LoadRawPicture(dir / "a.dng", s, &loaded));
   EXPECT_EQ(loaded, "RAW decode 64x48, white point 0.40");

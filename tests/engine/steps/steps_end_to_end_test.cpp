@@ -150,8 +150,12 @@ class StepsEndToEnd : public ::testing::Test {
 Converted* StepsEndToEnd::baseline_ = nullptr;
 
 TEST_F(StepsEndToEnd, ToneMapping) {
-  Converted linear = Run({"--raw-load-as=48HS", "--raw-tone-mapping=LINEAR"});
-  Converted drr = Run({"--raw-load-as=48HS", "--raw-tone-mapping=DRR"});
+  // The operators act on linear data: the camera look is a display rendering and has none.
+  Converted linear = Run({"--raw-load-as=48HS", "--raw-tone-mapping=LINEAR", "--raw-look=NEUTRAL"});
+  Converted drr = Run({"--raw-load-as=48HS", "--raw-tone-mapping=DRR", "--raw-look=NEUTRAL"});
+  Converted camera = Run({"--raw-load-as=48HS", "--raw-tone-mapping=DRR"});
+  ASSERT_TRUE(camera.image);
+  EXPECT_GT(MeanDifference(camera.image, drr.image), 5.0);
   ASSERT_TRUE(linear.image && drr.image);
   EXPECT_EQ(drr.image.Width(), linear.image.Width());
   EXPECT_EQ(drr.image.Height(), linear.image.Height());

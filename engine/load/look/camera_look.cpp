@@ -1,0 +1,133 @@
+#include "engine/load/look/camera_look.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/load/decoder_messages.h"
+#include "engine/load/failure_reason.h"
+#include "engine/load/raw_render.h"
+#include "engine/load/raw_thumbnail.h"
+
+namespace rv {
+namespace {
+
+constexpr const char* kNeutral = "RAW look: neutral (";
+
+look::LinearRows RowsOf(FIBITMAP* linear) {
+  const unsigned height = FreeImage_GetHeight(linear);
+  return {FreeImage_GetWidth(linear), height, [linear, height](unsigned y) {
+            return reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear, static_cast<int>(height - 1 - y)));
+          }};
+}
+
+// A JPEG preview through FreeImage's JPEG decoder; a decoder that complains gives none.
+look::Rgb8Picture DecodeJpeg(std::vector<uint8_t>& bytes, unsigned atLeast) {
+  FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  // The upper 16 bits of the flags ask FreeImage's JPEG decoder for a scaled decode.
+  Image jpeg(FreeImage_LoadFromMemory(FIF_JPEG, memory, JPEG_ACCURATE | static_cast<int>(std::min(atLeast, 65535u) << 16)));
+  FreeImage_CloseMemory(memory);
+  if (DecoderListener* listener = DecoderListener::Active()) {
+    const HeardLines heard = listener->Take();
+    if (HeardCorruptJpeg(heard.freeImage) || DamageReason(heard.freeImage) || DamageReason(heard.stderrLines))
+      return {};
+  }
+  if (!jpeg || FreeImage_GetBPP(jpeg.get()) != 24) {
+    if (!jpeg) return {};
+    jpeg = Image(FreeImage_ConvertTo24Bits(jpeg.get()));
+    if (!jpeg) return {};
+  }
+  look::Rgb8Picture picture{jpeg.Width(), jpeg.Height(), {}};
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  for (unsigned y = 0; y < picture.height; ++y) {
+    const BYTE* line = FreeImage_GetScanLine(jpeg.get(), static_cast<int>(picture.height - 1 - y));
+    for (unsigned x = 0; x < picture.width; ++x, line += 3) {
+      uint8_t* to = picture.At(x, y);
+      to[0] = line[FI_RGBA_RED], to[1] = line[FI_RGBA_GREEN], to[2] = line[FI_RGBA_BLUE];
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+constexpr const char* kLookTag = "RawLook";
+
+bool HasCameraLook(FIBITMAP* image) {
+  FITAG* tag = nullptr;
+  return image && FreeImage_GetMetadata(FIMD_CUSTOM, image, kLookTag, &tag) && tag;
+}
+
+look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, unsigned atLeast) {
+  EmbeddedPreview preview = FindEmbeddedPreview(path, true);
+  if (!preview.found || preview.bytes.empty()) {
+    note = std::string(kNeutral) + "no embedded preview)";
+    return {};
+  }
+  look::Rgb8Picture picture;
+  if (preview.jpeg) {
+    picture = DecodeJpeg(preview.bytes, atLeast);
+  } else if (preview.bytes.size() == static_cast<size_t>(preview.width) * preview.height * 3) {
+    picture = {preview.width, preview.height, preview.bytes};  // LibRaw's RGB bitmap
+  }
+  if (picture.width == 0 || picture.height == 0) {
+    note = std::string(kNeutral) + "the embedded preview cannot be read)";
+    return {};
+  }
+  return look::Oriented(picture, preview.orientation);
+}
+
+look::LookFit FitLook(FIBITMAP* linear, uint32_t white, const look::Rgb8Picture& preview,
+                      const look::FitOptions& options) {
+  auto curve = std::make_unique<DisplayCurve>();
+  BuildDisplayCurve(white, *curve);
+  const auto neutral = [&curve, white](float x) {
+    const double level = std::clamp(static_cast<double>(x) * white, 0.0, 65535.0);
+    return (*curve)[static_cast<unsigned>(level + 0.5)] / 255.0f;
+  };
+  return look::FitCameraLook(RowsOf(linear), static_cast<float>(white), preview, neutral, options);
+}
+
+Image ApplyLook(FIBITMAP* linear, look::CameraLook& look, bool sixteen) {
+  const unsigned width = FreeImage_GetWidth(linear), height = FreeImage_GetHeight(linear);
+  Image out(sixteen ? FreeImage_AllocateT(FIT_RGB16, static_cast<int>(width), static_cast<int>(height))
+                    : FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+  if (!out) return out;
+  look.Prepare(width, height);
+  // Rows are independent: a few threads share them.
+  look::InBands(height, [&](unsigned first, unsigned last) {
+    for (unsigned y = first; y < last; ++y) {
+      const int line = static_cast<int>(height - 1 - y);
+      const auto* in = reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear, line));
+      if (sixteen)
+        look.MapRow16(in, y, reinterpret_cast<uint16_t*>(FreeImage_GetScanLine(out.get(), line)));
+      else
+        look.MapRow8(in, y, FreeImage_GetScanLine(out.get(), line), FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, 3);
+    }
+  });
+  FreeImage_CloneMetadata(out.get(), linear);
+  if (const FIICCPROFILE* icc = FreeImage_GetICCProfile(linear); icc && icc->data && icc->size)
+    FreeImage_CreateICCProfile(out.get(), icc->data, icc->size);
+  return out;
+}
+
+Image CameraLookOf(const std::string& path, FIBITMAP* linear, uint32_t white, bool sixteen, std::string& note) {
+  if (!linear || FreeImage_GetImageType(linear) != FIT_RGB16) return {};
+  const look::Rgb8Picture preview = ReadLookPreview(path, note, look::kFitSide);
+  if (preview.width == 0) return {};
+  look::LookFit fit = FitLook(linear, white, preview);
+  if (!fit.ok) {
+    note = std::string(kNeutral) + fit.reason + ")";
+    return {};
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "RAW look: camera (fitted to the preview at %ux%u, residual %.1f, neutral %.1f)",
+                preview.width, preview.height, fit.residual, fit.neutral);
+  note = text;
+  Image out = ApplyLook(linear, fit.look, sixteen);
+  if (out && sixteen) FreeImage_SetMetadataKeyValue(FIMD_CUSTOM, out.get(), kLookTag, "CAMERA");
+  return out;
+}
+
+}  // namespace rv

@@ -1,0 +1,404 @@
+#include "engine/load/look/look_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "engine/load/look/look_geometry.h"
+#include "engine/load/look/look_solve.h"
+
+namespace rv::look {
+namespace {
+
+constexpr double kMinMatch = 0.5;       // lightness correlation below which the preview is another picture
+constexpr double kOutlierScale = 0.04;  // Cauchy scale of a residual, in sRGB values
+constexpr float kClippedWeight = 0.5f;
+constexpr int kRounds = 2;              // fits of the grid, reweighted against outliers
+constexpr unsigned kLightCells = 8;
+constexpr double kCellsOnLongSide = 12;
+constexpr double kMaxResidual = 12;     // a fit this far off found no look
+// The grid's regularisers, as shares of the data's weight per vertex.
+constexpr double kSmoothness = 0.05;
+constexpr double kIdentityPull = 1e-3;
+
+float Lightness(const Rgb& c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+
+struct Sample {
+  Rgb in, target;
+  int knot[3];      // the curve interval of each channel of in...
+  float frac[3];    // ...and the place in it
+  float u, v;     // position on the decode, 0..1
+  float weight;   // 1, or less for clipped preview pixels
+  float robust;   // Cauchy weight of the last round
+};
+
+// Knot k of a curve lies at top * (k / (K - 1))^1.5: the knots crowd into the shadows.
+float KnotX(float top, int k) {
+  const float t = static_cast<float>(k) / (CameraLook::kKnots - 1);
+  return top * t * std::sqrt(t);
+}
+
+// Knot interval and fraction of x.
+void KnotOf(float top, float x, int& k, float& f) {
+  const float t = std::cbrt(std::pow(std::clamp(x / top, 0.0f, 1.0f), 2.0f)) * (CameraLook::kKnots - 1);
+  k = std::min(static_cast<int>(t), CameraLook::kKnots - 2);
+  const float a = KnotX(top, k), b = KnotX(top, k + 1);
+  f = std::clamp((std::min(x, top) - a) / (b - a), 0.0f, 1.0f);
+}
+
+float CurveAt(const std::array<float, CameraLook::kKnots>& curve, float top, float x) {
+  int k;
+  float f;
+  KnotOf(top, x, k, f);
+  return curve[k] + f * (curve[k + 1] - curve[k]);
+}
+
+Rgb Affine(const float* m, const Rgb& c) {
+  return {m[0] * c[0] + m[1] * c[1] + m[2] * c[2] + m[3], m[4] * c[0] + m[5] * c[1] + m[6] * c[2] + m[7],
+          m[8] * c[0] + m[9] * c[1] + m[10] * c[2] + m[11]};
+}
+
+Rgb Curves(const CameraLook& look, const Sample& s) {
+  Rgb c;
+  for (int ch = 0; ch < 3; ++ch) {
+    const auto& curve = look.curves[ch];
+    c[ch] = curve[s.knot[ch]] + s.frac[ch] * (curve[s.knot[ch] + 1] - curve[s.knot[ch]]);
+  }
+  return c;
+}
+
+Rgb Curves(const CameraLook& look, const Rgb& x) {
+  return {CurveAt(look.curves[0], look.curveTop, x[0]), CurveAt(look.curves[1], look.curveTop, x[1]),
+          CurveAt(look.curves[2], look.curveTop, x[2])};
+}
+
+void Reweigh(std::vector<Sample>& samples, const std::function<Rgb(const Sample&)>& model) {
+  for (Sample& s : samples) {
+    const Rgb m = model(s);
+    double r2 = 0;
+    for (int c = 0; c < 3; ++c) r2 += (m[c] - s.target[c]) * (m[c] - s.target[c]);
+    s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
+  }
+}
+
+// [M | o] from curve outputs to targets by weighted least squares.
+bool FitMatrix(const CameraLook& look, const std::vector<Sample>& samples, std::array<float, 12>& matrix) {
+  Dense normal(4), rhs(4, 3);
+  for (const Sample& s : samples) {
+    const Rgb c = Curves(look, s);
+    const double g[4] = {c[0], c[1], c[2], 1};
+    const double w = s.weight * s.robust;
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) normal(a, b) += w * g[a] * g[b];
+      for (int ch = 0; ch < 3; ++ch) rhs(a, ch) += w * g[a] * s.target[ch];
+    }
+  }
+  for (int a = 0; a < 4; ++a) normal(a, a) += 1e-6 * (normal(a, a) + 1);
+  if (!SolveDense(normal, rhs)) return false;
+  for (int ch = 0; ch < 3; ++ch)
+    for (int a = 0; a < 4; ++a) matrix[ch * 4 + a] = static_cast<float>(rhs(a, ch));
+  return true;
+}
+
+// Each channel's curve towards the values the matrix needs to meet the targets: least
+// squares over the knots with a small curvature penalty, then made non-decreasing.
+void FitCurves(CameraLook& look, const std::vector<Sample>& samples) {
+  const float* m = look.matrix.data();
+  Dense inverse(3), identity(3, 3);
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) inverse(a, b) = m[a * 4 + b];
+    identity(a, a) = 1;
+  }
+  if (!SolveDense(inverse, identity)) return;  // identity now holds M^-1
+  constexpr int K = CameraLook::kKnots;
+  for (int ch = 0; ch < 3; ++ch) {
+    Dense normal(K), rhs(K, 1);
+    std::vector<double> mass(K, 0.0);
+    for (const Sample& s : samples) {
+      double z = 0;
+      for (int b = 0; b < 3; ++b) z += identity(ch, b) * (s.target[b] - m[b * 4 + 3]);
+      const int k = s.knot[ch];
+      const double w = s.weight * s.robust, h0 = 1 - s.frac[ch], h1 = s.frac[ch];
+      normal(k, k) += w * h0 * h0, normal(k, k + 1) += w * h0 * h1;
+      normal(k + 1, k) += w * h0 * h1, normal(k + 1, k + 1) += w * h1 * h1;
+      rhs(k, 0) += w * h0 * z, rhs(k + 1, 0) += w * h1 * z;
+      mass[k] += w * h0, mass[k + 1] += w * h1;
+    }
+    const double total = std::accumulate(mass.begin(), mass.end(), 0.0);
+    const double smooth = 1e-3 * total / K + 1e-9;
+    for (int k = 1; k + 1 < K; ++k) {
+      const int idx[3] = {k - 1, k, k + 1};
+      const double coef[3] = {1, -2, 1};
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) normal(idx[a], idx[b]) += smooth * coef[a] * coef[b];
+    }
+    // A weak pull to the present curve keeps knots without data where they are.
+    for (int k = 0; k < K; ++k) {
+      const double pull = 1e-6 * total / K + 1e-9;
+      normal(k, k) += pull, rhs(k, 0) += pull * look.curves[ch][k];
+    }
+    if (!SolveDense(normal, rhs)) continue;
+    std::vector<double> y(K), w(K);
+    for (int k = 0; k < K; ++k) y[k] = rhs(k, 0), w[k] = mass[k] + 1e-6;
+    MakeNonDecreasing(y, w);
+    for (int k = 0; k < K; ++k) look.curves[ch][k] = static_cast<float>(y[k]);
+  }
+}
+
+void FitGlobal(CameraLook& look, std::vector<Sample>& samples) {
+  std::vector<float> top;
+  for (const Sample& s : samples) top.push_back(std::max({s.in[0], s.in[1], s.in[2]}));
+  const size_t at = top.size() * 999 / 1000;
+  std::nth_element(top.begin(), top.begin() + static_cast<long>(at), top.end());
+  look.curveTop = std::max(1.0f, top[at] * 1.05f);
+  for (Sample& s : samples)
+    for (int ch = 0; ch < 3; ++ch) KnotOf(look.curveTop, s.in[ch], s.knot[ch], s.frac[ch]);
+  for (auto& curve : look.curves)
+    for (int k = 0; k < CameraLook::kKnots; ++k)
+      curve[k] = LinearToSrgb(std::pow(KnotX(look.curveTop, k), 1 / CameraLook::kEncoding));
+  const auto model = [&](const Sample& s) { return Affine(look.matrix.data(), Curves(look, s)); };
+  for (int round = 0; round < 3; ++round) {
+    FitMatrix(look, samples, look.matrix);
+    FitCurves(look, samples);
+    FitMatrix(look, samples, look.matrix);
+    Reweigh(samples, model);
+  }
+}
+
+struct GridPoint {
+  unsigned v[8];
+  float k[8];
+};
+
+GridPoint Corners(const CameraLook& look, float u, float v, float light) {
+  const auto cell = [](float t, unsigned n, unsigned& i, float& f) {
+    const float p = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(n - 1);
+    i = std::min(static_cast<unsigned>(p), n - 2);
+    f = p - static_cast<float>(i);
+  };
+  unsigned ix, iy, iz;
+  float fx, fy, fz;
+  cell(u, look.nx, ix, fx), cell(v, look.ny, iy, fy), cell(light, look.nz, iz, fz);
+  GridPoint p{};
+  for (int c = 0; c < 8; ++c) {
+    const unsigned dx = c & 1, dy = (c >> 1) & 1, dz = c >> 2;
+    p.v[c] = ((iz + dz) * look.ny + iy + dy) * look.nx + ix + dx;
+    p.k[c] = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
+  }
+  return p;
+}
+
+Rgb Sliced(const CameraLook& look, const Rgb& g, float u, float v) {
+  const GridPoint p = Corners(look, u, v, std::clamp(Lightness(g), 0.0f, 1.0f));
+  float a[12] = {};
+  for (int c = 0; c < 8; ++c)
+    for (int j = 0; j < 12; ++j) a[j] += p.k[c] * look.grid[p.v[c] * 12 + j];
+  return Affine(a, g);
+}
+
+void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsigned ph) {
+  const double cell = std::max(10.0, std::max(pw, ph) / kCellsOnLongSide);
+  look.nx = 1 + std::max(1u, static_cast<unsigned>(std::lround(pw / cell)));
+  look.ny = 1 + std::max(1u, static_cast<unsigned>(std::lround(ph / cell)));
+  look.nz = 1 + kLightCells;
+  const unsigned count = look.nx * look.ny * look.nz;
+  look.grid.assign(static_cast<size_t>(count) * 12, 0.0f);
+  for (unsigned v = 0; v < count; ++v) look.grid[v * 12 + 0] = look.grid[v * 12 + 5] = look.grid[v * 12 + 10] = 1;
+
+  std::vector<Rgb> global(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) global[i] = Affine(look.matrix.data(), Curves(look, samples[i]));
+  for (Sample& s : samples) s.robust = 1;
+
+  BlockGrid3 system(look.nx, look.ny, look.nz);
+  for (int round = 0; round < kRounds; ++round) {
+    system.Clear();
+    double mass = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const Sample& s = samples[i];
+      const Rgb& g = global[i];
+      const GridPoint p = Corners(look, s.u, s.v, std::clamp(Lightness(g), 0.0f, 1.0f));
+      const float w = s.weight * s.robust;
+      system.AddSample(p.v, p.k, g, s.target, w);
+      mass += w;
+    }
+    const double perVertex = mass / count;
+    system.AddSmoothness(kSmoothness * perVertex, kSmoothness * perVertex);
+    system.AddIdentityPull(kIdentityPull * perVertex + 1e-9);
+    system.Solve(look.grid);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      Sample& s = samples[i];
+      const Rgb m = Sliced(look, global[i], s.u, s.v);
+      double r2 = 0;
+      for (int c = 0; c < 3; ++c) r2 += (m[c] - s.target[c]) * (m[c] - s.target[c]);
+      s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
+    }
+  }
+}
+
+Rgb Clamped(Rgb c) {
+  for (float& v : c) v = std::clamp(v, 0.0f, 1.0f);
+  return c;
+}
+
+}  // namespace
+
+Rgb CameraLook::Global(const Rgb& encoded) const { return Affine(matrix.data(), Curves(*this, encoded)); }
+
+Rgb CameraLook::Map(const Rgb& encoded, double u, double v) const {
+  const Rgb g = Global(encoded);
+  return Clamped(nx ? Sliced(*this, g, static_cast<float>(u), static_cast<float>(v)) : g);
+}
+
+void CameraLook::Prepare(unsigned width, unsigned height) {
+  width_ = width, height_ = height;
+  lut_.resize(3 * 65536);
+  for (int ch = 0; ch < 3; ++ch)
+    for (unsigned level = 0; level < 65536; ++level)
+      lut_[ch * 65536 + level] = CurveAt(curves[ch], curveTop, std::pow(static_cast<float>(level) / white, kEncoding));
+  colAt_.resize(width);
+  for (unsigned x = 0; x < width; ++x)
+    colAt_[x] = nx ? std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(nx - 1) : 0;
+}
+
+template <typename Out>
+void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
+  const float* m = matrix.data();
+  // The grid at this row: one layer of nx x nz transforms.
+  std::vector<float> slab;
+  float zScale = 0;
+  if (nx) {
+    const float p = std::clamp((y + 0.5f) / height_, 0.0f, 1.0f) * static_cast<float>(ny - 1);
+    const unsigned iy = std::min(static_cast<unsigned>(p), ny - 2);
+    const float fy = p - static_cast<float>(iy);
+    slab.resize(static_cast<size_t>(nx) * nz * 12);
+    for (unsigned iz = 0; iz < nz; ++iz)
+      for (unsigned ix = 0; ix < nx; ++ix) {
+        const float* a = &grid[((iz * ny + iy) * nx + ix) * 12];
+        const float* b = a + nx * 12;
+        float* to = &slab[(iz * nx + ix) * 12];
+        for (int j = 0; j < 12; ++j) to[j] = a[j] + fy * (b[j] - a[j]);
+      }
+    zScale = static_cast<float>(nz - 1);
+  }
+  for (unsigned x = 0; x < width_; ++x, in += 3) {
+    const float c0 = lut_[in[0]], c1 = lut_[65536 + in[1]], c2 = lut_[131072 + in[2]];
+    float g[3] = {m[0] * c0 + m[1] * c1 + m[2] * c2 + m[3], m[4] * c0 + m[5] * c1 + m[6] * c2 + m[7],
+                  m[8] * c0 + m[9] * c1 + m[10] * c2 + m[11]};
+    if (nx) {
+      const float light = std::clamp(0.2126f * g[0] + 0.7152f * g[1] + 0.0722f * g[2], 0.0f, 1.0f) * zScale;
+      const unsigned iz = std::min(static_cast<unsigned>(light), nz - 2);
+      const float fz = light - static_cast<float>(iz);
+      const float px = colAt_[x];
+      const unsigned ix = std::min(static_cast<unsigned>(px), nx - 2);
+      const float fx = px - static_cast<float>(ix);
+      const float* s00 = &slab[(iz * nx + ix) * 12];
+      const float* s01 = s00 + 12;
+      const float* s10 = s00 + nx * 12;
+      const float* s11 = s10 + 12;
+      const float w00 = (1 - fx) * (1 - fz), w01 = fx * (1 - fz), w10 = (1 - fx) * fz, w11 = fx * fz;
+      float a[12];
+      for (int j = 0; j < 12; ++j) a[j] = w00 * s00[j] + w01 * s01[j] + w10 * s10[j] + w11 * s11[j];
+      const float r = a[0] * g[0] + a[1] * g[1] + a[2] * g[2] + a[3];
+      const float gg = a[4] * g[0] + a[5] * g[1] + a[6] * g[2] + a[7];
+      const float b = a[8] * g[0] + a[9] * g[1] + a[10] * g[2] + a[11];
+      g[0] = r, g[1] = gg, g[2] = b;
+    }
+    store(x, std::clamp(g[0], 0.0f, 1.0f), std::clamp(g[1], 0.0f, 1.0f), std::clamp(g[2], 0.0f, 1.0f));
+  }
+}
+
+void CameraLook::MapRow8(const uint16_t* in, unsigned y, uint8_t* out, int redAt, int greenAt, int blueAt,
+                         int step) const {
+  MapRowTo(in, y, [&](unsigned x, float r, float g, float b) {
+    uint8_t* px = out + static_cast<size_t>(x) * step;
+    px[redAt] = static_cast<uint8_t>(r * 255 + 0.5f);
+    px[greenAt] = static_cast<uint8_t>(g * 255 + 0.5f);
+    px[blueAt] = static_cast<uint8_t>(b * 255 + 0.5f);
+  });
+}
+
+void CameraLook::MapRow16(const uint16_t* in, unsigned y, uint16_t* out) const {
+  // Reading pixel x happens before writing it, so in place is safe.
+  MapRowTo(in, y, [&](unsigned x, float r, float g, float b) {
+    out[x * 3] = static_cast<uint16_t>(r * 65535 + 0.5f);
+    out[x * 3 + 1] = static_cast<uint16_t>(g * 65535 + 0.5f);
+    out[x * 3 + 2] = static_cast<uint16_t>(b * 65535 + 0.5f);
+  });
+}
+
+LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& preview,
+                      const std::function<float(float)>& neutral, const FitOptions& options) {
+  LookFit fit;
+  fit.look.white = std::max(white, 1.0f);
+  const Box area = PictureArea(preview);
+  if (area.Width() < 8 || area.Height() < 8 || decode.width < 8 || decode.height < 8) {
+    fit.reason = "the preview is too small";
+    return fit;
+  }
+  const unsigned k = std::max(1u, (std::max(area.Width(), area.Height()) + kFitSide - 1) / kFitSide);
+  std::vector<uint8_t> clipped;
+  const FloatPicture target = ReducePreview(preview, area, k, &clipped);
+  const double footprint = std::min(static_cast<double>(decode.width) / target.width,
+                                    static_cast<double>(decode.height) / target.height);
+  const unsigned factor = std::max(1u, static_cast<unsigned>(std::lround(footprint / 2)));
+  const FloatPicture reduced = ReduceEncoded(decode, factor, fit.look.white, CameraLook::kEncoding);
+  const std::optional<Placement> placement = PlacePreview(target, reduced, factor, decode.width, decode.height);
+  if (!placement || placement->match < kMinMatch) {
+    fit.reason = "the preview does not match the picture";
+    fit.match = placement ? placement->match : 0;
+    return fit;
+  }
+  fit.match = placement->match;
+  fit.area = area, fit.reduction = k, fit.placement = *placement;
+
+  // Each sample averages the decode over the reduced preview pixel's footprint (2 x 2 points).
+  std::vector<Sample> samples;
+  samples.reserve(static_cast<size_t>(target.width) * target.height);
+  const Placement& p = *placement;
+  for (unsigned v = 0; v < target.height; ++v) {
+    for (unsigned u = 0; u < target.width; ++u) {
+      Rgb sum{0, 0, 0}, at;
+      bool inside = true;
+      for (int q = 0; q < 4 && inside; ++q) {
+        const double x = p.x0 + p.sx * (u + 0.25 + 0.5 * (q & 1)), y = p.y0 + p.sy * (v + 0.25 + 0.5 * (q >> 1));
+        inside = SampleAt(reduced, factor, x, y, at);
+        for (int c = 0; c < 3; ++c) sum[c] += at[c] / 4;
+      }
+      if (!inside) continue;
+      const double cx = p.x0 + p.sx * (u + 0.5), cy = p.y0 + p.sy * (v + 0.5);
+      const float* t = target.At(u, v);
+      samples.push_back({sum, {t[0], t[1], t[2]}, {}, {}, static_cast<float>(cx / decode.width),
+                         static_cast<float>(cy / decode.height), clipped[v * target.width + u] ? kClippedWeight : 1.0f,
+                         1.0f});
+    }
+  }
+  fit.samples = static_cast<unsigned>(samples.size());
+  if (samples.size() < 64) {
+    fit.reason = "the preview does not match the picture";
+    return fit;
+  }
+
+  FitGlobal(fit.look, samples);
+  if (options.local) FitGrid(fit.look, samples, target.width, target.height);
+
+  // Every fourth sample is enough for the verdict.
+  double camera = 0, plain = 0;
+  size_t judged = 0;
+  for (size_t i = 0; i < samples.size(); i += 4, ++judged) {
+    const Sample& s = samples[i];
+    camera += DeltaE76(fit.look.Map(s.in, s.u, s.v), s.target);
+    const auto linear = [&](int c) { return neutral(std::pow(s.in[c], 1 / CameraLook::kEncoding)); };
+    plain += DeltaE76({linear(0), linear(1), linear(2)}, s.target);
+  }
+  fit.residual = camera / judged;
+  fit.neutral = plain / judged;
+  if (!(fit.residual < fit.neutral) || fit.residual > kMaxResidual) {
+    fit.reason = "the fit does not come near the preview";
+    return fit;
+  }
+  fit.ok = true;
+  return fit;
+}
+
+}  // namespace rv::look

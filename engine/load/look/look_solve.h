@@ -1,0 +1,59 @@
+#pragma once
+// The small solvers of the camera-look fit: dense normal equations, a non-decreasing
+// fit, and the block-sparse system of the bilateral grid.
+#include <array>
+#include <vector>
+
+#include "engine/load/look/look_picture.h"
+
+namespace rv::look {
+
+// A dense row-major matrix of doubles, zero at the start.
+class Dense {
+ public:
+  explicit Dense(int rows, int cols = -1) : rows_(rows), cols_(cols < 0 ? rows : cols), v_(rows_ * cols_, 0.0) {}
+  double& operator()(int r, int c) { return v_[r * cols_ + c]; }
+  double operator()(int r, int c) const { return v_[r * cols_ + c]; }
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+
+ private:
+  int rows_, cols_;
+  std::vector<double> v_;
+};
+
+// Solves a x = b for every column of b by elimination with partial pivoting; b receives x.
+// False for a singular a.
+bool SolveDense(Dense a, Dense& b);
+
+// The non-decreasing sequence nearest to y in weighted least squares (pool adjacent violators).
+void MakeNonDecreasing(std::vector<double>& y, const std::vector<double>& weight);
+
+// The normal equations of a grid of nx x ny x nz affine transforms (3 x 4 each, one row per
+// output channel) under trilinear slicing: every output channel shares one symmetric
+// matrix of 4 x 4 blocks, each vertex coupled to its 26 neighbours.
+class BlockGrid3 {
+ public:
+  BlockGrid3(unsigned nx, unsigned ny, unsigned nz);
+  void Clear();
+  // A sample whose input g falls on the given 8 vertices with trilinear weights k.
+  void AddSample(const unsigned* vertex, const float* k, const Rgb& g, const Rgb& target, float weight);
+  // weight * |A_u - A_v|^2 for neighbours along x and y (space) and along z (lightness).
+  void AddSmoothness(double space, double light);
+  // weight * |A_v - [I | 0]|^2 at every vertex.
+  void AddIdentityPull(double weight);
+  // Conjugate gradients with a block-diagonal preconditioner, from the present grid
+  // (12 floats per vertex, rows of A) as the first guess.
+  void Solve(std::vector<float>& grid) const;
+
+ private:
+  using Block = std::array<double, 16>;
+  static int Neighbour(int dx, int dy, int dz) { return (dz + 1) * 9 + (dy + 1) * 3 + dx + 1; }
+  void Multiply(const std::vector<double>& x, std::vector<double>& y) const;
+
+  unsigned nx_, ny_, nz_, count_;
+  std::vector<Block> blocks_;  // count_ x 27
+  std::vector<double> rhs_;    // count_ x 4 x 3 (vertex, coefficient, channel)
+};
+
+}  // namespace rv::look

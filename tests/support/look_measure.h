@@ -1,0 +1,30 @@
+#pragma once
+// How close a RAW rendering comes to the camera's embedded preview, and how much of the
+// decode's own detail it keeps: the figures of the camera look, for the table test and the
+// measuring tool alike.
+#include <string>
+
+#include "engine/image.h"
+#include "engine/load/look/look_picture.h"
+
+namespace rv::test {
+
+struct LookDistances {
+  double frame = -1;     // mean CIE76 distance, the rendering resized to the preview's size, whole frames
+  double placed = -1;    // the same over the preview's picture area, the rendering sampled where it lies
+  double frame256 = -1;  // both reduced to 256 pixels on the long side, whole frames
+  double placed256 = -1; // placed, the preview reduced to 256 pixels on the long side
+};
+
+// A 24-bit FreeImage copy of a picture.
+Image ToBitmap(const look::Rgb8Picture& picture);
+
+// The distances of a 24-bit rendering to the preview (as a viewer shows it). Without a
+// placement the placed figures stay -1.
+LookDistances MeasureLook(FIBITMAP* rendering, const look::Rgb8Picture& preview);
+
+// Correlation of the high-pass lightness (less a 5 x 5 box mean) of two 24-bit renderings of
+// the same size, on a centre crop of up to 1024 x 1024 pixels at full size.
+double DetailCorrelation(FIBITMAP* a, FIBITMAP* b);
+
+}  // namespace rv::test
