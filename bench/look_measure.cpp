@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const uint32_t white = AutoWhiteLevel(linear.get());
-    DisplayCurve curve;
+    static DisplayCurve curve;
     BuildDisplayCurve(white, curve);
     const Image neutral = MapToDisplay(linear.get(), curve);
     std::string note;
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
       continue;
     }
     start = std::chrono::steady_clock::now();
-    const Image camera = ApplyLook(linear.get(), fit.look, false);
+    // In place on the decode, as the conversion does.
+    const Image camera = MapToDisplay(linear.get(), curve, RowLook(std::move(fit.look), linear.get()).get());
     const double applyTime = Seconds(start);
     if (!dump.empty()) {
       const std::string base = dump + "/" + name;

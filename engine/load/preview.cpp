@@ -31,7 +31,7 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
     Image image = DecodeRawHeard(path, InputLoadFlags("raw", s));
     if (image && s.RawLook == kRawLookCamera && (s.RawLoadAs == kRawLoadAs48HS || s.RawLoadAs == kRawLoadAs48)) {
       std::string look;
-      if (Image camera = CameraLookOf(path, image.get(), AutoWhiteLevel(image.get()), true, look)) image = std::move(camera);
+      ApplyCameraLook48(path, image.get(), look);
       if (loaded) *loaded = "RAW decode " + SizeText(image) + ", " + look;
     }
     return image;
@@ -47,12 +47,16 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
       }
     }
   }
-  RawRendering rendering = RenderRaw24(path, s);
+  std::string look;
+  LookChooser camera;
+  if (s.RawLook == kRawLookCamera)
+    camera = [&](FIBITMAP* linear, uint32_t white) { return CameraLookFor(path, linear, white, look); };
+  RawRendering rendering = RenderRaw24(path, s, camera);
   if (rendering.image && loaded) {
     char white[16];
     std::snprintf(white, sizeof white, "%.2f", rendering.whitePoint);
     *loaded = "RAW decode " + SizeText(rendering.image) + ", white point " + white;
-    if (!rendering.look.empty()) *loaded += ", " + rendering.look;
+    if (!look.empty()) *loaded += ", " + look;
   }
   return std::move(rendering.image);
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/load/decoder_messages.h"
 #include "engine/load/failure_reason.h"
-#include "engine/load/raw_render.h"
 #include "engine/load/raw_thumbnail.h"
 
 namespace rv {
@@ -89,45 +89,64 @@ look::LookFit FitLook(FIBITMAP* linear, uint32_t white, const look::Rgb8Picture&
   return look::FitCameraLook(RowsOf(linear), static_cast<float>(white), preview, neutral, options);
 }
 
-Image ApplyLook(FIBITMAP* linear, look::CameraLook& look, bool sixteen) {
-  const unsigned width = FreeImage_GetWidth(linear), height = FreeImage_GetHeight(linear);
-  Image out(sixteen ? FreeImage_AllocateT(FIT_RGB16, static_cast<int>(width), static_cast<int>(height))
-                    : FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
-  if (!out) return out;
-  look.Prepare(width, height);
-  // Rows are independent: a few threads share them.
-  look::InBands(height, [&](unsigned first, unsigned last) {
-    for (unsigned y = first; y < last; ++y) {
-      const int line = static_cast<int>(height - 1 - y);
-      const auto* in = reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear, line));
-      if (sixteen)
-        look.MapRow16(in, y, reinterpret_cast<uint16_t*>(FreeImage_GetScanLine(out.get(), line)));
-      else
-        look.MapRow8(in, y, FreeImage_GetScanLine(out.get(), line), FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, 3);
-    }
-  });
-  FreeImage_CloneMetadata(out.get(), linear);
-  if (const FIICCPROFILE* icc = FreeImage_GetICCProfile(linear); icc && icc->data && icc->size)
-    FreeImage_CreateICCProfile(out.get(), icc->data, icc->size);
-  return out;
+namespace {
+
+// The decode's rows through the fitted look. The rendering hands over rows of the decode
+// the look was made for; their place in the picture follows from where they lie in it.
+class CameraRowLook : public LinearLook {
+ public:
+  CameraRowLook(look::CameraLook look, FIBITMAP* linear)
+      : look_(std::move(look)),
+        bits_(FreeImage_GetBits(linear)),
+        pitch_(FreeImage_GetPitch(linear)),
+        height_(FreeImage_GetHeight(linear)) {
+    look_.Prepare(FreeImage_GetWidth(linear), height_);
+    for (unsigned level = 0; level < table_.size(); ++level)
+      table_[level] = static_cast<uint8_t>((level * 255u + 32767u) / 65535u);
+  }
+  void TransformRow(FIRGB16* row, unsigned) const override {
+    const auto line = static_cast<unsigned>((reinterpret_cast<const BYTE*>(row) - bits_) / pitch_);
+    auto* values = reinterpret_cast<uint16_t*>(row);
+    look_.MapRow16(values, height_ - 1 - std::min(line, height_ - 1), values);
+  }
+  const DisplayCurve* EightBitCurve() const override { return &table_; }
+
+ private:
+  look::CameraLook look_;
+  const BYTE* bits_;
+  unsigned pitch_, height_;
+  DisplayCurve table_;
+};
+
+}  // namespace
+
+std::unique_ptr<LinearLook> RowLook(look::CameraLook look, FIBITMAP* linear) {
+  return std::make_unique<CameraRowLook>(std::move(look), linear);
 }
 
-Image CameraLookOf(const std::string& path, FIBITMAP* linear, uint32_t white, bool sixteen, std::string& note) {
-  if (!linear || FreeImage_GetImageType(linear) != FIT_RGB16) return {};
+std::unique_ptr<LinearLook> CameraLookFor(const std::string& path, FIBITMAP* linear, uint32_t white,
+                                          std::string& note) {
+  if (!linear || FreeImage_GetImageType(linear) != FIT_RGB16) return nullptr;
   const look::Rgb8Picture preview = ReadLookPreview(path, note, look::kFitSide);
-  if (preview.width == 0) return {};
+  if (preview.width == 0) return nullptr;
   look::LookFit fit = FitLook(linear, white, preview);
   if (!fit.ok) {
     note = std::string(kNeutral) + fit.reason + ")";
-    return {};
+    return nullptr;
   }
   char text[128];
   std::snprintf(text, sizeof text, "RAW look: camera (fitted to the preview at %ux%u, residual %.1f, neutral %.1f)",
                 preview.width, preview.height, fit.residual, fit.neutral);
   note = text;
-  Image out = ApplyLook(linear, fit.look, sixteen);
-  if (out && sixteen) FreeImage_SetMetadataKeyValue(FIMD_CUSTOM, out.get(), kLookTag, "CAMERA");
-  return out;
+  return RowLook(std::move(fit.look), linear);
+}
+
+bool ApplyCameraLook48(const std::string& path, FIBITMAP* linear, std::string& note) {
+  const std::unique_ptr<LinearLook> look = CameraLookFor(path, linear, AutoWhiteLevel(linear), note);
+  if (!look) return false;
+  ApplyLook(linear, *look);
+  FreeImage_SetMetadataKeyValue(FIMD_CUSTOM, linear, kLookTag, "CAMERA");
+  return true;
 }
 
 }  // namespace rv

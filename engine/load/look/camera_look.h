@@ -1,12 +1,15 @@
 #pragma once
 // The camera look on a RAW decode: the file's embedded preview read, the look fitted to
-// it (look_fit.h) and applied to every pixel of the 48-bit linear decode. Where the look
-// cannot be had, the caller keeps the neutral rendering and the note says why.
+// it (look_fit.h) and handed to the RAW rendering as its per-row step on the 16-bit linear
+// decode (raw_render.h). Where the look cannot be had, the neutral rendering stays and the
+// note says why.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/image.h"
 #include "engine/load/look/look_fit.h"
+#include "engine/load/raw_render.h"
 
 namespace rv {
 
@@ -19,16 +22,19 @@ look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, un
 look::LookFit FitLook(FIBITMAP* linear, uint32_t white, const look::Rgb8Picture& preview,
                       const look::FitOptions& options = {});
 
-// The decode through the look: 24-bit (FreeImage's colour order) or, with sixteen, 48-bit
-// display values; the metadata and ICC profile come along.
-Image ApplyLook(FIBITMAP* linear, look::CameraLook& look, bool sixteen);
+// A fitted look as the rendering's row step for the rows of `linear`: each row becomes
+// 16-bit display values, which its 8-bit table then rounds.
+std::unique_ptr<LinearLook> RowLook(look::CameraLook look, FIBITMAP* linear);
 
-// Whether an image holds display values made by the camera look (a 48-bit one is marked so
-// that no tone mapping meant for linear data is laid over it).
+// The camera look for the file's 48-bit linear decode, or nullptr with the reason in note
+// ("RAW look: neutral (no embedded preview)"); note says what was fitted otherwise.
+std::unique_ptr<LinearLook> CameraLookFor(const std::string& path, FIBITMAP* linear, uint32_t white,
+                                          std::string& note);
+
+// The camera look laid over a 48-bit decode in place, for output that keeps 16 bits; false
+// when the neutral decode stays. The image is marked, so that no tone mapping meant for
+// linear data is laid over it.
+bool ApplyCameraLook48(const std::string& path, FIBITMAP* linear, std::string& note);
 bool HasCameraLook(FIBITMAP* image);
-
-// The camera look of the file's 48-bit linear decode, or an empty image with the reason in
-// note ("RAW look: neutral (no embedded preview)"); note says what was fitted otherwise.
-Image CameraLookOf(const std::string& path, FIBITMAP* linear, uint32_t white, bool sixteen, std::string& note);
 
 }  // namespace rv

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "engine/load/row_bands.h"
 
 namespace rv::look {
 namespace {
@@ -99,15 +100,6 @@ double Match(const std::vector<float>& previewPlane, const Grid& g, const PlaneV
 
 }  // namespace
 
-void InBands(unsigned rows, const std::function<void(unsigned, unsigned)>& band) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  const unsigned per = (rows + threads - 1) / threads;
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads && t * per < rows; ++t) workers.emplace_back(band, t * per, std::min(rows, (t + 1) * per));
-  band(0, std::min(rows, per));
-  for (std::thread& w : workers) w.join();
-}
-
 Box PictureArea(const Rgb8Picture& p) {
   Box box{0, 0, p.width, p.height};
   if (p.width < 8 || p.height < 8) return box;
@@ -147,7 +139,7 @@ FloatPicture ReduceEncoded(const LinearRows& decode, unsigned factor, float whit
       }
     }
   };
-  InBands(out.height, band);
+  ForEachRowBand(out.height, PixelThreadBudget(), band);
   return out;
 }
 

@@ -40,9 +40,6 @@ float LinearToSrgb(float v);
 // CIE76 colour distance of two sRGB-encoded colours (0..1), through CIELAB (D65).
 double DeltaE76(const Rgb& a, const Rgb& b);
 
-// Runs band(first, last) over [0, rows) split between a few threads.
-void InBands(unsigned rows, const std::function<void(unsigned, unsigned)>& band);
-
 // Turns a picture by an Exif orientation (1 to 8), as a viewer shows it.
 Rgb8Picture Oriented(const Rgb8Picture& picture, int orientation);
 
