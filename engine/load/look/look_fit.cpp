@@ -1,12 +1,14 @@
 #include "engine/load/look/look_fit.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <numeric>
 #include <optional>
 
 #include "engine/load/look/look_geometry.h"
 #include "engine/load/look/look_solve.h"
+#include "engine/load/row_bands.h"
 
 namespace rv::look {
 namespace {
@@ -214,14 +216,23 @@ void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsign
   for (int round = 0; round < kRounds; ++round) {
     system.Clear();
     double mass = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      const Sample& s = samples[i];
-      const Rgb& g = global[i];
-      const GridPoint p = Corners(look, s.u, s.v, std::clamp(Lightness(g), 0.0f, 1.0f));
-      const float w = s.weight * s.robust;
-      system.AddSample(p.v, p.k, g, s.target, w);
-      mass += w;
-    }
+    // Bands of samples add up on threads of their own, then into the one system.
+    std::mutex merging;
+    ForEachRowBand(static_cast<unsigned>(samples.size()), std::min(4u, PixelThreadBudget()), [&](unsigned first, unsigned end) {
+      BlockGrid3 part(look.nx, look.ny, look.nz);
+      double partMass = 0;
+      for (size_t i = first; i < end; ++i) {
+        const Sample& s = samples[i];
+        const Rgb& g = global[i];
+        const GridPoint p = Corners(look, s.u, s.v, std::clamp(Lightness(g), 0.0f, 1.0f));
+        const float w = s.weight * s.robust;
+        part.AddSample(p.v, p.k, g, s.target, w);
+        partMass += w;
+      }
+      const std::lock_guard<std::mutex> lock(merging);
+      system.Add(part);
+      mass += partMass;
+    });
     const double perVertex = mass / count;
     system.AddSmoothness(kSmoothness * perVertex, kSmoothness * perVertex);
     system.AddIdentityPull(kIdentityPull * perVertex + 1e-9);

@@ -58,6 +58,12 @@ void BlockGrid3::Clear() {
   std::fill(rhs_.begin(), rhs_.end(), 0.0);
 }
 
+void BlockGrid3::Add(const BlockGrid3& other) {
+  for (size_t b = 0; b < blocks_.size(); ++b)
+    for (int j = 0; j < 16; ++j) blocks_[b][j] += other.blocks_[b][j];
+  for (size_t i = 0; i < rhs_.size(); ++i) rhs_[i] += other.rhs_[i];
+}
+
 void BlockGrid3::AddSample(const unsigned* vertex, const float* k, const Rgb& g, const Rgb& target, float weight) {
   const double h[4] = {g[0], g[1], g[2], 1};
   double outer[16];

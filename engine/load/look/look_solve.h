@@ -36,6 +36,8 @@ class BlockGrid3 {
  public:
   BlockGrid3(unsigned nx, unsigned ny, unsigned nz);
   void Clear();
+  // Adds another system of the same grid (sums of samples taken apart).
+  void Add(const BlockGrid3& other);
   // A sample whose input g falls on the given 8 vertices with trilinear weights k.
   void AddSample(const unsigned* vertex, const float* k, const Rgb& g, const Rgb& target, float weight);
   // weight * |A_u - A_v|^2 for neighbours along x and y (space) and along z (lightness).

@@ -56,6 +56,7 @@ PageDef InputPage() {
              List("Tone Mapping", "RawToneMapping",
                   {"None", "Linear", "Adaptive Logarithmic", "DR Reduction", "Gradient Domain"}),
              List("RAW Brightness", "RawBrightness", {"Auto", "Fixed"}),
+             List("RAW Look", "RawLook", {"Camera", "Neutral"}),
              Pixels("Preview Minimum Size", "PreviewMinSize"),
              Check("Preview Copy", "PreviewCopy")}},
            {"tiff", 0, {List("Frame Loading", "TiffFrameLoading", kFrameLoading)}}}};

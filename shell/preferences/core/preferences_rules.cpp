@@ -25,6 +25,8 @@ const std::vector<DependentRule>& DependentRules() {
       {"RawLoadAs", Enable, {"RawToneMapping"}, {kRawLoadAs48HS, kRawLoadAs48}},
       // The white point applies to every 24-bit decode, the preview choices to AUTO.
       {"RawLoadAs", Enable, {"RawBrightness"}, {kRawLoadAsAuto, kRawLoadAs24}},
+      // The look applies wherever the RAW image is decoded.
+      {"RawLoadAs", Enable, {"RawLook"}, {kRawLoadAsAuto, kRawLoadAs24, kRawLoadAs48HS, kRawLoadAs48}},
       {"RawLoadAs", Enable, {"PreviewMinSize", "PreviewCopy"}, {kRawLoadAsAuto}},
   };
   return rules;

@@ -74,7 +74,7 @@ TEST(PageLayoutTest, EveryEditedFieldIsBoundOnce) {
   }
   // The settings of [Extensions] have their rows on the page they belong to; the RAW load
   // choices on the Input page.
-  for (const char* name : {"RawBrightness", "PreviewMinSize", "PreviewCopy"}) EXPECT_EQ(bound[name], 1) << name;
+  for (const char* name : {"RawBrightness", "RawLook", "PreviewMinSize", "PreviewCopy"}) EXPECT_EQ(bound[name], 1) << name;
   // Rows added later live in [Extensions]; only some of them have a preferences row.
   for (const auto& [name, count] : bound) {
     EXPECT_TRUE(groups.contains(FindField(name)->group) || std::string(FindField(name)->group) == "Extensions")

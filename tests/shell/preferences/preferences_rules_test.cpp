@@ -36,6 +36,7 @@ TEST(DependentRulesTest, RawLoadAs) {
       EXPECT_EQ(TargetOn("RawLoadAs", c.index, field), c.sizes) << c.index << " " << field;
     EXPECT_EQ(TargetOn("RawLoadAs", c.index, "RawToneMapping"), c.tone) << c.index;
     EXPECT_EQ(TargetOn("RawLoadAs", c.index, "RawBrightness"), c.brightness) << c.index;
+    EXPECT_EQ(TargetOn("RawLoadAs", c.index, "RawLook"), c.index == 0 || c.index >= 3) << c.index;
     for (const char* field : {"PreviewMinSize", "PreviewCopy"})
       EXPECT_EQ(TargetOn("RawLoadAs", c.index, field), c.preview) << c.index << " " << field;
   }

@@ -352,10 +352,11 @@ TEST_F(PreferencesWindowTest, RawLoadAsEnablesItsRows) {
     EXPECT_EQ(Control<wxWindow>("RawToneMapping")->IsEnabled(), c.tone) << c.index;
     EXPECT_EQ(Control<wxWindow>("RawToneMapping.label")->IsEnabled(), c.tone) << c.index;
     EXPECT_EQ(Control<wxWindow>("RawBrightness")->IsEnabled(), c.index == 0 || c.index == 3) << c.index;
+    EXPECT_EQ(Control<wxWindow>("RawLook")->IsEnabled(), c.index == 0 || c.index >= 3) << c.index;
     for (const char* name : {"PreviewMinSize", "PreviewCopy"})
       EXPECT_EQ(Control<wxWindow>(name)->IsEnabled(), c.index == 0) << c.index << " " << name;
   }
-  // Eight rows: the last one still lies inside the panel.
+  // Nine rows: the last one still lies inside the panel.
   wxWindow* last = Control<wxWindow>("PreviewCopy");
   EXPECT_LE(last->GetPosition().y + last->GetSize().y, last->GetParent()->GetClientSize().y);
 }
