@@ -1,38 +1,29 @@
 #include "engine/load/heard_load.h"
 
-#include <limits>
-#include <vector>
-
 #include "engine/load/decoder_messages.h"
 #include "engine/load/failure_reason.h"
+#include "engine/load/file_stream.h"
 #include "engine/load/load.h"
 #include "engine/load/raw_structure.h"
-#include "engine/whole_file.h"
 
 namespace rv {
 namespace {
 constexpr const char* kCutShort = "the file is cut short";
 
-// The RAW decoder reading from memory: through FreeImage's file reader LibRaw's many small
-// reads each become a locked fread call.
-Image DecodeRawFromMemory(const std::string& path, int flags) {
-  std::vector<BYTE> bytes;
-  std::string why;  // a file that cannot be read whole is left to FreeImage's own reader
-  if (!ReadWholeFile(path, bytes, why) || bytes.empty() || bytes.size() > std::numeric_limits<DWORD>::max())
-    return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
-  FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
-  Image image(FreeImage_LoadFromMemory(FIF_RAW, memory, flags));
-  FreeImage_CloseMemory(memory);
-  return image;
+// The RAW decoder reading through a buffer of our own: through FreeImage's file reader
+// LibRaw's many small reads each become a locked fread call.
+Image DecodeRawFromFile(const std::string& path, int flags) {
+  FileStream file(path);
+  if (!file.IsOpen()) return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  FreeImageIO io = FileStream::Io();
+  return Image(FreeImage_LoadFromHandle(FIF_RAW, &io, &file, flags));
 }
 
 }  // namespace
 
 Image DecodeRawHeard(const std::string& path, int flags) {
   DecoderListener* listener = DecoderListener::Active();
-  // A preview is a small part of the file: only the RAW data is worth reading whole.
-  Image image = (flags & RAW_PREVIEW) ? Image(FreeImage_Load(FIF_RAW, path.c_str(), flags))
-                                      : DecodeRawFromMemory(path, flags);
+  Image image = DecodeRawFromFile(path, flags);
   if (!listener) return image;
   HeardLines heard = listener->Take();
   const bool fromRawData = !(flags & RAW_PREVIEW);
