@@ -110,14 +110,16 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   const std::optional<JpegHeader> header = ReadHeader(decoder.get(), stored);
   if (!header || (header->colorspace != TJCS_GRAY && header->colorspace != TJCS_YCbCr && header->colorspace != TJCS_RGB))
     return std::nullopt;
-  if (!DecodesCleanly(decoder.get(), stored, *header)) return std::nullopt;
+  // The damage check reads the entropy-coded data once: the turn reads all of it too, and
+  // reports corrupt data as a failure the way the decoder does.
+  const auto damaged = [&] { return !DecodesCleanly(decoder.get(), stored, *header); };
 
   const bool swaps = orientation >= 5;
   const bool grey = header->colorspace == TJCS_GRAY;
   UprightJpeg out{stored, static_cast<unsigned>(swaps ? header->height : header->width),
                   static_cast<unsigned>(swaps ? header->width : header->height), grey};
   if (orientation == 1) {
-    if (!SetOrientation(out.bytes, 1)) return std::nullopt;
+    if (damaged() || !SetOrientation(out.bytes, 1)) return std::nullopt;
     return out;
   }
   const TjHandle turner(tjInitTransform(), &tjDestroy);
@@ -133,6 +135,7 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
     return out;
   }
   if (turned) tjFree(turned);
+  if (damaged()) return std::nullopt;
   // Partial blocks at an edge would be lost by the turn: keep the pixels, tell the viewer.
   out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey, orientation};
   if (!SetOrientation(out.bytes, orientation)) return std::nullopt;

@@ -107,8 +107,13 @@ TEST(MakeUprightJpeg, DamagedOrForeignDataIsRefused) {
   test::Bytes marker = good;  // an end-of-image marker in the middle of the scan
   marker[scan + (good.size() - scan) / 2] = 0xFF;
   marker[scan + (good.size() - scan) / 2 + 1] = 0xD9;
+  // Partial blocks at the edge: no lossless turn, so the damage shows only in the check.
+  const test::Bytes ragged = test::GradientJpeg(150, 128);
+  const size_t raggedScan = ragged.size() - ScanData(ragged).size();
+  const test::Bytes raggedCut(ragged.begin(), ragged.begin() + static_cast<long>(raggedScan + (ragged.size() - raggedScan) / 2));
   const test::Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'};
-  for (const test::Bytes* bytes : std::vector<const test::Bytes*>{&cut, &marker, &text}) {
+  EXPECT_TRUE(MakeUprightJpeg(ragged, 6)) << "the undamaged ragged one keeps its pixels";
+  for (const test::Bytes* bytes : std::vector<const test::Bytes*>{&cut, &marker, &raggedCut, &text}) {
     for (int orientation : {1, 6}) EXPECT_FALSE(MakeUprightJpeg(*bytes, orientation)) << bytes->size();
   }
   EXPECT_TRUE(MakeUprightJpeg(good, 1));
