@@ -1,93 +1,118 @@
 #!/usr/bin/env bash
-# A card of 15 copies of one RAW file converted in one run: velinxcmd's batch against the shell
-# loop of single runs and the usual parallel pipelines, all measured here in one go.
+# A card of 15 copies of one RAW file converted in one run: velinxcmd's batch against the usual
+# parallel pipelines, each pair run in turn (ours, the peer, ours, ...), with wall time, CPU time
+# and the summed peak memory of every process.
 #
 #   bash bench/batch.sh [BUILD_DIR] [ROUNDS] [RAW_FILE]
 #
-# Needs: dcraw, libjpeg-turbo-progs (cjpeg, djpeg), time; darktable-cli is used when installed.
+# BIG=240 also times a --preview-copy batch of that many copies against xargs dcraw -e.
+# Needs: dcraw, libjpeg-turbo-progs (cjpeg, djpeg), time, util-linux (taskset); darktable-cli and
+# rawtherapee-cli are used when installed.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-rounds="${2:-3}"
+rounds="${2:-5}"
 raw="${3:-/usr/share/doc/rawtran/IMG_5952.CR2}"
 velinx="$build/velinxcmd"
 cores="$(nproc)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/card" "$work/out"
 ext="${raw##*.}"
+mkdir -p "$work/card" "$work/out"
+# Real copies: the batch queues a hard link to a file it already has once.
 for i in $(seq -w 1 15); do cp "$raw" "$work/card/IMG_$i.$ext"; done
-
-# Peak of the summed resident memory of every process below the measured command, in KiB,
-# sampled every 20 ms.
-tree_rss() {
-  local total=0 pid kib queue=("$1")
-  while [ ${#queue[@]} -gt 0 ]; do
-    pid=${queue[0]}; queue=("${queue[@]:1}")
-    kib=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    total=$(( total + ${kib:-0} ))
-    queue+=($(pgrep -P "$pid" 2>/dev/null || true))
-  done
-  echo "$total"
-}
-# Seconds of one run of a shell command, timed alone.
-time_once() {
-  local t0 t1
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  t0=$EPOCHREALTIME
-  bash -c "$1" >/dev/null 2>&1 || true
-  t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'
-}
-# Peak KiB of one more run, sampled every 20 ms; apart from the timed runs, which the
-# sampling would slow down.
-peak_once() {
-  local peak=0 now
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  bash -c "$1" >/dev/null 2>&1 &
-  local pid=$!
-  while kill -0 "$pid" 2>/dev/null; do
-    now=$(tree_rss "$pid"); (( now > peak )) && peak=$now
-    sleep 0.02
-  done
-  wait "$pid" || true
-  echo "$peak"
-}
-
-declare -A cmds labels
-order=()
-add() { order+=("$1"); labels[$1]="$2"; cmds[$1]="$3"; }
-full="--raw-load-as=24"
-add batch "velinxcmd batch, --jobs default, full decode" "'$velinx' -q -i '$work/card' -o '$work/out' $full"
-add batch1 "velinxcmd batch, --jobs=1, full decode" "'$velinx' -q -i '$work/card' -o '$work/out' $full --jobs=1"
-add loop "shell loop of single runs, full decode" "for f in '$work'/card/*; do '$velinx' -q -i \"\$f\" -o '$work/out' $full; done"
-add xargs "xargs -P$cores velinxcmd, full decode" "ls '$work'/card/* | xargs -P$cores -I{} '$velinx' -q -i {} -o '$work/out' $full"
-add dcraw "xargs -P$cores dcraw -w | cjpeg q95 444" "ls '$work'/card/* | xargs -P$cores -I{} sh -c 'dcraw -c -w \"\$1\" | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"' _ {}"
-add preview "velinxcmd batch, preview (default)" "'$velinx' -q -i '$work/card' -o '$work/out'"
-add dcrawe "xargs -P$cores dcraw -e + djpeg|cjpeg q95 444" "ls '$work'/card/* | xargs -P$cores -I{} sh -c 'dcraw -e -c \"\$1\" | djpeg | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"' _ {}"
-add single "one full-decode conversion (memory reference)" "'$velinx' -q -i '$work/card/IMG_01.$ext' -o '$work/out' $full"
-if command -v darktable-cli >/dev/null; then
-  add darktable "darktable-cli on the folder" "darktable-cli '$work/card' '$work/out' --core --configdir '$work/dt' --library :memory:"
+if [ -n "${BIG:-}" ]; then
+  mkdir -p "$work/big"
+  for i in $(seq -w 1 "$BIG"); do cp "$raw" "$work/big/IMG_$i.$ext"; done
 fi
 
-declare -A best peak
-for ((r = 0; r < rounds; r++)); do  # rounds alternate the tools, so load changes hit all of them
-  for key in "${order[@]}"; do
-    t=$(time_once "${cmds[$key]}")
-    if [ -z "${best[$key]:-}" ] || awk -v a="$t" -v b="${best[$key]}" 'BEGIN { exit !(a < b) }'; then best[$key]=$t; fi
+# The command line that runs a shell command, on the processors $2 when given.
+on() { if [ -n "${1:-}" ]; then echo taskset -c "$1" bash -c; else echo bash -c; fi; }
+# "wall cpu" seconds of one run of a shell command; cpu is user + system of every process it waited for.
+time_once() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local t0 t1
+  t0=$EPOCHREALTIME
+  /usr/bin/time -f '%U %S' -o "$work/cpu" $(on "${2:-}") "$1" >/dev/null 2>&1 || true
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" -v c="$(tail -n 1 "$work/cpu")" 'BEGIN { split(c, u, " "); printf "%.4f %.3f\n", b - a, u[1] + u[2] }'
+}
+# MiB of the peak of the summed resident memory of every process below the command, sampled
+# every 20 ms in one more run; apart from the timed runs, which the sampling would slow down.
+# Processes shorter than a sample (a preview's) may be missed.
+peak_once() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  $(on "${2:-}") "$1" >/dev/null 2>&1 &
+  local root=$! pid kib now peak=0
+  while kill -0 "$root" 2>/dev/null; do
+    local queue=("$root")
+    now=0
+    while [ ${#queue[@]} -gt 0 ]; do
+      pid=${queue[0]}; queue=("${queue[@]:1}")
+      kib=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+      now=$(( now + ${kib:-0} ))
+      queue+=($(pgrep -P "$pid" 2>/dev/null || true))
+    done
+    (( now > peak )) && peak=$now
+    sleep 0.02
   done
-done
-for key in "${order[@]}"; do peak[$key]=$(peak_once "${cmds[$key]}"); done
+  wait "$root" || true
+  echo $(( peak / 1024 ))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
 
-printf '%-50s %9s %10s\n' "15 x $(basename "$raw") on $cores cores" best_s peak_MiB
-for key in "${order[@]}"; do
-  printf '%-50s %9s %10.0f\n' "${labels[$key]}" "${best[$key]}" "$(( ${peak[$key]} / 1024 ))"
-done
-ratio() { awk -v a="${best[$1]}" -v b="${best[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
+# pair LABEL OURS PEER [PIN]: rounds of ours then the peer, the ratios taken round by round.
+pair() {
+  local label="$1" ours="$2" peer="$3" pin="${4:-}"
+  local wall_ratios=() cpu_ratios=() ours_wall=() peer_wall=() ours_cpu=() peer_cpu=()
+  for ((r = 0; r < rounds; r++)); do
+    read -r aw ac < <(time_once "$ours" "$pin")
+    read -r bw bc < <(time_once "$peer" "$pin")
+    ours_wall+=("$aw"); peer_wall+=("$bw"); ours_cpu+=("$ac"); peer_cpu+=("$bc")
+    wall_ratios+=("$(awk -v a="$aw" -v b="$bw" 'BEGIN { printf "%.3f", a / b }')")
+    cpu_ratios+=("$(awk -v a="$ac" -v b="$bc" 'BEGIN { printf "%.3f", (b > 0) ? a / b : 0 }')")
+  done
+  local am bm
+  am=$(peak_once "$ours" "$pin"); bm=$(peak_once "$peer" "$pin")
+  printf '%-44s %8.3f %8.3f %7.2f %-11s %8.3f %8.3f %7.2f %-11s %6d %6d %6.2f\n' "$label" \
+    "$(printf '%s\n' "${ours_wall[@]}" | median)" "$(printf '%s\n' "${peer_wall[@]}" | median)" \
+    "$(printf '%s\n' "${wall_ratios[@]}" | median)" "$(printf '%s\n' "${wall_ratios[@]}" | range)" \
+    "$(printf '%s\n' "${ours_cpu[@]}" | median)" "$(printf '%s\n' "${peer_cpu[@]}" | median)" \
+    "$(printf '%s\n' "${cpu_ratios[@]}" | median)" "$(printf '%s\n' "${cpu_ratios[@]}" | range)" \
+    "$am" "$bm" "$(awk -v a="$am" -v b="$bm" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')"
+}
+
+v="'$velinx' -q -o '$work/out'"
+full="--raw-load-as=24"
+each() {  # each FOLDER PARALLEL COMMAND-WITH-$1: xargs over the folder's files
+  echo "ls '$1'/* | xargs -P$2 -I{} sh -c '$3' _ {}"
+}
+dcraw_full="$(each "$work/card" "$cores" "dcraw -c -w \"\$1\" | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
+dcraw_full2="$(each "$work/card" 2 "dcraw -c -w \"\$1\" | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
+dcraw_preview="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" | djpeg | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
+dcraw_extract="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" > \"$work/out/\$(basename \"\$1\").jpg\"")"
+
+echo "15 x $(basename "$raw") on $cores cores, $rounds alternating rounds per row (medians; ranges of the round ratios)"
+printf '%-44s %8s %8s %7s %-11s %8s %8s %7s %-11s %6s %6s %6s\n' "" ours_s peer_s wall range ours_cpu peer_cpu cpu range ourMiB peerMiB mem
+pair "full decode batch / xargs dcraw -w|cjpeg" "$v -i '$work/card' $full" "$dcraw_full"
+pair "same on 2 cores (taskset -c 0,1)" "$v -i '$work/card' $full" "$dcraw_full2" 0,1
+pair "preview batch / xargs dcraw -e|djpeg|cjpeg" "$v -i '$work/card'" "$dcraw_preview"
+pair "--preview-copy batch / xargs dcraw -e" "$v -i '$work/card' --preview-copy" "$dcraw_extract"
+pair "one --preview-copy / dcraw -e" "$v -i '$work/card/IMG_01.$ext' --preview-copy" \
+  "dcraw -e -c '$work/card/IMG_01.$ext' > '$work/out/one.jpg'"
+pair "shell loop of single runs / batch" "for f in '$work'/card/*; do $v -i \"\$f\" $full; done" "$v -i '$work/card' $full"
+pair "xargs -P$cores velinxcmd / batch" "ls '$work'/card/* | xargs -P$cores -I{} $v -i {} $full" "$v -i '$work/card' $full"
+if [ -n "${BIG:-}" ]; then
+  pair "--preview-copy batch of $BIG / xargs dcraw -e" "$v -i '$work/big' --preview-copy" \
+    "$(each "$work/big" "$cores" "dcraw -e -c \"\$1\" > \"$work/out/\$(basename \"\$1\").jpg\"")"
+fi
+if command -v darktable-cli >/dev/null; then
+  pair "darktable-cli / xargs dcraw -w|cjpeg" \
+    "darktable-cli '$work/card' '$work/out' --core --configdir '$work/dt' --library :memory:" "$dcraw_full"
+fi
+if command -v rawtherapee-cli >/dev/null; then
+  pair "rawtherapee-cli / xargs dcraw -w|cjpeg" "rawtherapee-cli -o '$work/out' -j95 -js3 -c '$work/card'" "$dcraw_full"
+fi
 echo
-echo "batch / dcraw pipeline (target <= 1.10):         $(ratio batch dcraw)"
-echo "preview batch / dcraw -e pipeline (target <= 1.20): $(ratio preview dcrawe)"
-echo "shell loop / batch:                              $(ratio loop batch)"
-echo "xargs velinxcmd / batch:                         $(ratio xargs batch)"
-[ -n "${best[darktable]:-}" ] && echo "darktable-cli / batch (target >= 8):            $(ratio darktable batch)"
-awk -v all="${peak[batch]}" -v one="${peak[single]}" -v j="$(( cores < 15 ? cores : 15 ))" \
-  'BEGIN { printf "batch peak memory / (jobs x one conversion) (target <= 1.10): %.2f (jobs %d)\n", all / (j * one), j }'
+echo "targets: full decode batch wall and cpu <= 1.00, also on 2 cores, memory <= 1.0; preview batch <= 1.20;"
+echo "         --preview-copy batch of 15 <= 2; one --preview-copy <= 3"
