@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include <FreeImage.h>
 #include <poll.h>
@@ -21,6 +22,8 @@
 #include "engine/batch/protocol.h"
 #include "engine/batch/worker_process.h"
 #include "engine/file_task.h"
+#include "engine/load/preview.h"
+#include "engine/load/row_bands.h"
 #include "naming/filename_mask.h"
 
 extern char** environ;
@@ -55,6 +58,36 @@ double AvailableMemory() {
   double limit = 0, used = 0;
   if (max >> limit && current >> used && limit > used) available = available > 0 ? std::min(available, limit - used) : limit - used;
   return available;
+}
+
+constexpr int kPreviewsPerWorker = 3;
+constexpr int32_t kRawLoadAsAuto = 0;
+
+const std::string& LargestFile(const std::vector<QueuedTask>& tasks) {
+  return std::max_element(tasks.begin(), tasks.end(), [](const QueuedTask& a, const QueuedTask& b) {
+           struct stat sa {}, sb {};
+           stat(a.input.c_str(), &sa), stat(b.input.c_str(), &sb);
+           return sa.st_size < sb.st_size;
+         })->input;
+}
+
+// Cores no other process is running on now: the cores less the runnable tasks of the
+// machine (from /proc/loadavg, this one counted out).
+int IdleCores(int cores) {
+  std::ifstream loadavg("/proc/loadavg");
+  double averages[3];
+  int running = 0;
+  char slash = 0;
+  if (!(loadavg >> averages[0] >> averages[1] >> averages[2] >> running >> slash) || slash != '/') return cores;
+  return std::clamp(cores - (running - 1), 0, cores);
+}
+
+// Whether the batch converts embedded previews: AUTO loading with a preview the largest
+// queued file would give (the others are taken to be alike).
+bool TakesPreviews(const std::vector<QueuedTask>& tasks, const Settings& s) {
+  if (s.RawLoadAs != kRawLoadAsAuto || tasks.empty()) return false;
+  const EmbeddedPreview preview = FindEmbeddedPreview(LargestFile(tasks));
+  return preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize);
 }
 
 // The pixels of a file without decoding it; its size in bytes when no decoder reads its header.
@@ -99,11 +132,21 @@ struct Worker {
   const QueuedTask* task = nullptr;
 };
 
-// The environment of a worker: this one with the decoder's thread budget.
+// The environment of a worker: this one with the decoder's thread budget, and the allocator
+// asked for huge pages where the system offers them (a full-size decode then faults in a few
+// hundred pages instead of some forty thousand), unless the user set that tunable.
 std::vector<std::string> WorkerEnvironment(int threads) {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=", kHugePages = "glibc.malloc.hugetlb";
   std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0) env.emplace_back(*e);
+  std::string tunables;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with(kTunables)) tunables = entry.substr(kTunables.size());
+    else if (!entry.starts_with("OMP_NUM_THREADS=")) env.emplace_back(entry);
+  }
+  if (tunables.find(kHugePages) == std::string::npos)
+    tunables += (tunables.empty() ? "" : ":") + std::string(kHugePages) + "=1";
+  env.push_back(std::string(kTunables) + tunables);
   env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
   return env;
 }
@@ -359,15 +402,17 @@ class Dispatch {
 }  // namespace
 
 int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
-  int jobs = OnlineCores();
+  int jobs = std::min<int>(OnlineCores(), static_cast<int>(PixelThreadBudget()));
+  if (TakesPreviews(tasks, s)) {
+    // A preview is short work: where the cores are busy, a worker's start-up costs more than
+    // the files it takes over, so the idle cores decide, down to three files a worker.
+    const int files = static_cast<int>(tasks.size());
+    return std::clamp(std::max(IdleCores(jobs), (files + kPreviewsPerWorker - 1) / kPreviewsPerWorker), 1,
+                      std::min(jobs, std::max(1, files)));
+  }
   constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
-  const auto largest = std::max_element(tasks.begin(), tasks.end(), [](const QueuedTask& a, const QueuedTask& b) {
-    struct stat sa {}, sb {};
-    stat(a.input.c_str(), &sa), stat(b.input.c_str(), &sb);
-    return sa.st_size < sb.st_size;
-  });
-  if (largest != tasks.end()) {
-    const double pixels = PixelsOf(largest->input) / (s.RawLoadAs == kHalfSize ? 4 : 1);
+  if (!tasks.empty()) {
+    const double pixels = PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
     const double peak = kPeakBaseBytes + kPeakBytesPerPixel * pixels;
     const double available = AvailableMemory();
     if (available > 0) jobs = std::min(jobs, std::max(1, static_cast<int>(available / peak)));
@@ -375,7 +420,9 @@ int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
   return std::clamp(jobs, 1, std::max<int>(1, static_cast<int>(tasks.size())));
 }
 
-int DecoderThreadsPerWorker(int jobs) { return std::max(1, OnlineCores() / std::max(1, jobs)); }
+int DecoderThreadsPerWorker(int jobs) {
+  return std::max(1, static_cast<int>(PixelThreadBudget()) / std::max(1, jobs));
+}
 
 BatchRun::BatchRun(const Settings& s, const ConversionJob& job, BatchOptions options)
     : s_(s), job_(job), options_(std::move(options)) {}

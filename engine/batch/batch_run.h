@@ -21,11 +21,13 @@ struct BatchOptions {
   std::string workerProgram;         // "" is this program (/proc/self/exe)
 };
 
-// Online cores, lowered so that that many conversions of the largest queued file fit into the
-// available memory; at least 1, at most the number of tasks.
+// Online cores, at most the user's own OMP_NUM_THREADS, lowered so that that many conversions
+// of the largest queued file fit into the available memory; at least 1, at most the number of
+// tasks.
 int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s);
 
-// OpenMP threads per worker so that jobs workers do not oversubscribe the cores.
+// Decoder threads per worker: the budget (the user's OMP_NUM_THREADS, else the cores) shared
+// among jobs workers, at least 1.
 int DecoderThreadsPerWorker(int jobs);
 
 class BatchRun {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -105,6 +106,23 @@ TEST_F(QueueTest, AutomaticJobsStayWithinTheCoresAndTheFiles) {
   EXPECT_EQ(AutomaticJobs({q.tasks.front()}, s), 1);
   EXPECT_GE(DecoderThreadsPerWorker(1000), 1);
   EXPECT_LE(DecoderThreadsPerWorker(jobs) * jobs, std::max<long>(cores, jobs));
+}
+
+TEST_F(QueueTest, TheUsersOwnThreadCountIsTheBatchsBudget) {
+  const char* old = std::getenv("OMP_NUM_THREADS");
+  const std::string kept = old ? old : "";
+  setenv("OMP_NUM_THREADS", "3", 1);
+  QueueOptions recursive;
+  recursive.recursive = true;
+  const BatchQueue q = BuildBatchQueue({dir_ / "card"}, recursive);
+  const int jobs = AutomaticJobs(q.tasks, Settings{});
+  const int threads[3] = {DecoderThreadsPerWorker(1), DecoderThreadsPerWorker(2), DecoderThreadsPerWorker(8)};
+  old ? setenv("OMP_NUM_THREADS", kept.c_str(), 1) : unsetenv("OMP_NUM_THREADS");
+  EXPECT_LE(jobs, 3);
+  EXPECT_GE(jobs, 1);
+  EXPECT_EQ(threads[0], 3);
+  EXPECT_EQ(threads[1], 1);
+  EXPECT_EQ(threads[2], 1) << "a worker has one thread at least";
 }
 
 TEST(InputList, SkipsBlankAndCommentLines) {
