@@ -69,7 +69,9 @@ bool WriteAtomically(const std::string& path, const TemporaryWriter& write, cons
   return fail(reason);
 }
 
-// FreeImage's own file calls, on the temporary file, keeping the first error.
+// FreeImage's own file calls, on the temporary file, keeping the first error. After one,
+// writes are skipped but reported done: FreeImage's JPEG writer leaks a row when a write
+// fails, and the save fails on the kept error all the same.
 struct CheckedFile {
   std::FILE* file;
   int error = 0;
@@ -82,9 +84,8 @@ unsigned ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
 
 unsigned WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* f = static_cast<CheckedFile*>(handle);
-  const size_t written = std::fwrite(buffer, size, count, f->file);
-  if (written != count && !f->error) f->error = errno ? errno : EIO;
-  return static_cast<unsigned>(written);
+  if (!f->error && std::fwrite(buffer, size, count, f->file) != count) f->error = errno ? errno : EIO;
+  return count;
 }
 
 int SeekProc(fi_handle handle, long offset, int origin) {
