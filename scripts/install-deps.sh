@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmarks need.
+# Installs the packages the build, the tests and the benchmarks need, on Debian 12 or 13
+# (both releases use these names; the libraries' t64 renames are their dependencies' business).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang
@@ -11,6 +12,7 @@ packages=(
   desktop-file-utils appstream lintian
   openbox xdotool
   rawtran-doc
+  mmdebstrap
 )
 missing=()
 for p in "${packages[@]}"; do
