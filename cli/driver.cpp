@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/batch_driver.h"
+#include "cli/cameras.h"
 #include "cli/graphical.h"
 #include "cli/options.h"
 #include "cli/settings_check.h"
@@ -101,6 +102,7 @@ std::optional<int> RunCommandLine(const std::string& programPath, const std::vec
     PrintLine(MakeVersionText(kVersionNumber));
     return kExitOk;
   }
+  if (first == "--CAMERAS") return RunCamerasList();
   if (first == "-H" || first == "-?" || first == "--HELP") {
     SetConsoleTitle(ProgramTitle());
     for (const auto& line : HelpLines(ProgramName(programPath))) PrintLine(line);

@@ -65,7 +65,8 @@ std::string SettleFiles(ConversionJob& job, const Check& check) {
   if (ExtensionOf(input).empty()) return "Error: Invalid input file";
   job.InputFile = input;
   if (!IsNonEmptyFile(job.InputFile)) {
-    if (const auto problem = ReadProblem(input)) PrintAlert(FailureLine(input, *problem));
+    // The check's own line stands alone; why the file is no input goes to the debug report.
+    if (const auto problem = ReadProblem(input)) check.Debug("Input problem: " + *problem);
     return "Error: Invalid input file";
   }
 

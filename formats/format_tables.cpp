@@ -61,6 +61,11 @@ const InputRow kInputRows[] = {
     {"raw", "ARRI RAW Image", {"ari"}},
     {"raw", "RED RAW Image", {"r3d"}},
     {"raw", "Leica Camera RAW Image", {"rwl"}},
+    // Formats the RAW decoder has learned since; appended so the rows above keep their order.
+    {"raw", "Canon Camera RAW Image", {"cr3"}},
+    {"raw", "Samsung Camera RAW Image", {"srw"}},
+    {"raw", "Sony Camera RAW Image", {"arq"}},
+    {"raw", "Mamiya Camera RAW Image", {"mfw"}},
 };
 
 // In table order. Type is the extension itself.

@@ -1,10 +1,12 @@
 #include "engine/load/heard_load.h"
 
 #include "engine/load/decoder_messages.h"
+#include "engine/load/empty_picture.h"
 #include "engine/load/failure_reason.h"
 #include "engine/load/file_stream.h"
 #include "engine/load/load.h"
 #include "engine/load/raw_structure.h"
+#include "engine/load/undecodable.h"
 
 namespace rv {
 namespace {
@@ -38,6 +40,11 @@ Image DecodeRawHeard(const std::string& path, int flags) {
     listener->NoteDamage(kCutShort);
     return {};
   }
+  // A stub where the RAW data should be decodes to black without a word.
+  if (image && fromRawData && IsEmptyRawPicture(image.get(), path)) {
+    listener->NoteDamage(kEmptyRawData);
+    return {};
+  }
   return image;
 }
 
@@ -61,7 +68,7 @@ FileOutcome LoadHeard(const std::string& path, const Settings& s, Image& image, 
   if (!damage.empty()) return fail(damage);
   if (!image || image.Width() == 0 || image.Height() == 0) {
     if (TiffPointsPastEnd(path)) return fail(kCutShort);
-    if (HasRawSignature(path)) return fail("the file is damaged (no picture could be read from it)");
+    if (HasRawSignature(path)) return fail(UndecodableReason(path));
     return fail("not a RAW or JPEG file");
   }
   return {};

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,20 +21,23 @@ constexpr int kMaxDirectories = 32;  // a loop of directories ends here
 constexpr uint32_t kMaxEntries = 4096;
 constexpr uint32_t kMaxValues = 1 << 16;
 
+// Offsets count from base: a TIFF block inside another container (a CR3's CMT1 box) reads the same.
 class TiffReader {
  public:
   explicit TiffReader(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
     if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) length_ = static_cast<uint64_t>(st.st_size);
   }
+  void SetBase(uint64_t base) { base_ = base; }
   ~TiffReader() {
     if (fd_ >= 0) close(fd_);
   }
   TiffReader(const TiffReader&) = delete;
   TiffReader& operator=(const TiffReader&) = delete;
 
-  uint64_t Length() const { return length_; }
+  uint64_t Length() const { return length_ - base_; }
   bool Read(uint64_t at, void* out, size_t count) const {
+    at += base_;
     return at + count <= length_ && pread(fd_, out, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count);
   }
   void SetOrder(bool little) { little_ = little; }
@@ -44,6 +49,7 @@ class TiffReader {
  private:
   int fd_;
   uint64_t length_ = 0;
+  uint64_t base_ = 0;
   bool little_ = true;
 };
 
@@ -61,6 +67,7 @@ struct Walk {
   const TiffReader& tiff;
   int directories = 0;
   bool pastEnd = false;
+  TiffFacts* facts = nullptr;  // filled when given
 
   // The values of an entry of type SHORT or LONG (inline or out of line).
   std::vector<uint64_t> Values(const uint8_t* entry) {
@@ -74,6 +81,34 @@ struct Walk {
     for (uint32_t i = 0; i < count; ++i)
       values.push_back(size == 2 ? tiff.U16(&bytes[i * 2]) : tiff.U32(&bytes[i * 4]));
     return values;
+  }
+
+  // An ASCII entry's text, up to its first NUL.
+  std::string Text(const uint8_t* entry) {
+    const uint32_t type = tiff.U16(entry + 2), count = tiff.U32(entry + 4);
+    if (type != 2 || count == 0 || count > 256) return {};
+    std::string text(count, '\0');
+    if (count <= 4) std::memcpy(text.data(), entry + 8, count);
+    else if (!tiff.Read(tiff.U32(entry + 8), text.data(), count)) return {};
+    text.resize(std::strlen(text.c_str()));
+    return text;
+  }
+
+  void Note(const uint8_t* entry, TiffImage& image) {
+    const auto first = [&] {
+      const auto values = Values(entry);
+      return values.empty() ? 0 : values.front();
+    };
+    switch (tiff.U16(entry)) {
+      case 0x00FE: image.subFileType = static_cast<uint32_t>(first()); break;
+      case 0x0100: image.width = first(); break;
+      case 0x0101: image.height = first(); break;
+      case 0x0103: image.compression = static_cast<uint32_t>(first()); break;
+      case 0x010F: if (facts->make.empty()) facts->make = Text(entry); break;
+      case 0x0110: if (facts->model.empty()) facts->model = Text(entry); break;
+      case 0xC612: facts->dng = true; break;  // DNGVersion
+      default: break;
+    }
   }
 
   void Blocks(const std::vector<uint64_t>& offsets, const std::vector<uint64_t>& counts) {
@@ -96,9 +131,11 @@ struct Walk {
         return;
       }
       std::vector<uint64_t> strips, stripBytes, tiles, tileBytes, jpeg, jpegBytes, subIfds;
+      TiffImage image;
       for (uint32_t i = 0; i < entries; ++i) {
         // Only picture data and directories count: a stray tag past the end spoils no picture.
         const uint8_t* entry = &table[i * 12];
+        if (facts) Note(entry, image);
         switch (tiff.U16(entry)) {
           case kStripOffsets: strips = Values(entry); break;
           case kStripByteCounts: stripBytes = Values(entry); break;
@@ -113,6 +150,11 @@ struct Walk {
       Blocks(strips, stripBytes);
       Blocks(tiles, tileBytes);
       Blocks(jpeg, jpegBytes);
+      if (facts && image.width && image.height) {
+        for (const auto& counts : {stripBytes, tileBytes})
+          for (const uint64_t bytes : counts) image.bytes += bytes;
+        facts->images.push_back(image);
+      }
       if (depth < 2)
         for (const uint64_t sub : subIfds) Directory(sub, depth + 1);
       at = tiff.U32(&table[size_t{entries} * 12]);
@@ -120,24 +162,59 @@ struct Walk {
   }
 };
 
+// Reads the TIFF header at the reader's base: the first directory's offset, or nothing for no TIFF.
+std::optional<uint64_t> FirstDirectory(TiffReader& tiff) {
+  uint8_t header[8];
+  if (!tiff.Read(0, header, sizeof header)) return std::nullopt;
+  const bool little = header[0] == 'I' && header[1] == 'I';
+  if (!little && !(header[0] == 'M' && header[1] == 'M')) return std::nullopt;
+  tiff.SetOrder(little);
+  // 42 is TIFF's own mark; Olympus and Panasonic write their own in its place.
+  const uint32_t mark = tiff.U16(header + 2);
+  if (mark != 42 && mark != 0x4F52 && mark != 0x5352 && mark != 0x55) return std::nullopt;
+  return tiff.U32(header + 4);
+}
+
+// Where a CR3's CMT1 box (a TIFF block with the camera's IFD0) starts, or 0.
+uint64_t Cr3CameraBlock(const TiffReader& file) {
+  std::vector<uint8_t> head(std::min<uint64_t>(file.Length(), 1 << 16));
+  if (head.size() < 12 || !file.Read(0, head.data(), head.size()) || std::memcmp(&head[4], "ftypcrx ", 8) != 0)
+    return 0;
+  const char box[] = "CMT1";
+  const auto at = std::search(head.begin(), head.end(), box, box + 4);
+  return at == head.end() ? 0 : static_cast<uint64_t>(at - head.begin()) + 4;
+}
+
 }  // namespace
 
 bool TiffPointsPastEnd(const std::string& path) {
   TiffReader tiff(path);
-  uint8_t header[8];
-  if (!tiff.Read(0, header, sizeof header)) return false;
-  const bool little = header[0] == 'I' && header[1] == 'I';
-  if (!little && !(header[0] == 'M' && header[1] == 'M')) return false;
-  tiff.SetOrder(little);
-  // 42 is TIFF's own mark; Olympus and Panasonic write their own in its place.
-  const uint32_t mark = tiff.U16(header + 2);
-  if (mark != 42 && mark != 0x4F52 && mark != 0x5352 && mark != 0x55) return false;
+  const auto first = FirstDirectory(tiff);
+  if (!first) return false;
+  if (*first >= tiff.Length()) return true;
   Walk walk{tiff};
-  const uint64_t first = tiff.U32(header + 4);
-  if (first >= tiff.Length()) return true;
-  walk.Directory(first, 0);
+  walk.Directory(*first, 0);
   return walk.pastEnd;
 }
+
+TiffFacts ReadTiffFacts(const std::string& path) {
+  TiffFacts facts;
+  TiffReader tiff(path);
+  uint8_t raf[60] = {};
+  if (tiff.Read(0, raf, sizeof raf) && std::memcmp(raf, "FUJIFILM", 8) == 0) {
+    facts.make = "FUJIFILM";  // its header names the model; the TIFF inside comes later
+    facts.model.assign(reinterpret_cast<const char*>(raf + 28), strnlen(reinterpret_cast<const char*>(raf + 28), 32));
+    return facts;
+  }
+  if (const uint64_t block = Cr3CameraBlock(tiff)) tiff.SetBase(block);
+  const auto first = FirstDirectory(tiff);
+  if (!first || *first >= tiff.Length()) return facts;
+  Walk walk{tiff};
+  walk.facts = &facts;
+  walk.Directory(*first, 0);
+  return facts;
+}
+
 
 bool HasRawSignature(const std::string& path) {
   TiffReader file(path);
@@ -149,7 +226,7 @@ bool HasRawSignature(const std::string& path) {
   using namespace std::string_view_literals;
   return at(0, "II*\0"sv) || at(0, "MM\0*"sv) || at(6, "HEAPCCDR"sv) || at(0, "IIRO"sv) || at(0, "IIRS"sv) ||
          at(0, "IIU\0"sv) || at(0, "FUJIFILM"sv) || at(0, "qktk"sv) || at(0, "\0MRM"sv) || at(0, "FOVb"sv) ||
-         at(0, "IIII"sv) || at(0, "ARRI"sv);
+         at(0, "IIII"sv) || at(0, "ARRI"sv) || at(4, "ftypcrx "sv);
 }
 
 }  // namespace rv

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/load/raw_decoder.h"
 #include "support/dng_writer.h"
 #include "support/files.h"
 #include "support/run_process.h"
@@ -246,6 +247,8 @@ struct OddCase {
   const char* reason;
 };
 
+// A single-file run whose input is no file to read prints the settings check's one line; the
+// reason goes to the debug report. A batch names such a file with its reason.
 TEST_F(DamagedFiles, FilesThatAreNoPictureFileAtAll) {
   const OddCase cases[] = {
       {"empty.dng", [](const std::string& p) { test::WriteTextFile(p, ""); }, kError, "the file is empty"},
@@ -260,8 +263,81 @@ TEST_F(DamagedFiles, FilesThatAreNoPictureFileAtAll) {
     c.make(input);
     const test::ProcessResult r = Convert(input, "AUTO");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
-    EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{"[ERROR] " + input + ": " + c.reason});
+    const std::string line = "[ERROR] " + input + ": " + c.reason;
+    if (c.exitCode == kError) {
+      EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{}) << r.out;
+      EXPECT_TRUE(r.out.ends_with("Preparing...\nError: Invalid input file\n")) << r.out;
+      EXPECT_NE(Convert(input, "AUTO", {"-d"}).out.find(c.reason), std::string::npos);
+      // In a batch, beside a file that converts, the file gets its line.
+      const std::string good = dir_ / "good.dng";
+      ASSERT_TRUE(test::WriteDng(good, {}));
+      const test::ProcessResult batch = test::RunProcessCapturingErrors(
+          RV_VELINXCMD, {"-i", good, "-i", input, "-o", out_}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+      const std::vector<std::string> failures = FailureLines(batch.out);
+      ASSERT_EQ(failures.size(), 1u) << batch.out;
+      EXPECT_TRUE(failures[0].starts_with("[ERROR] " + input + ": ")) << failures[0];
+    } else {
+      EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{line});
+    }
     EXPECT_FALSE(test::FileExists(OutputOf(input)));
+  }
+}
+
+// Intact files the RAW decoder cannot read get the true reason, never "damaged"; a RAW data
+// stub that decodes to black is damage, and so is lossless data that run past the end, which the
+// decoder reads without a word.
+TEST_F(DamagedFiles, FilesTheRawDecoderCannotRead) {
+  const std::string decoder = RawDecoderName();
+  ASSERT_TRUE(decoder.starts_with("LibRaw 0.")) << decoder;
+  struct ReasonCase {
+    const char* name;
+    std::function<Bytes()> make;
+    std::string reason;  // empty: converts
+  };
+  const auto dng = [](auto change) {
+    test::DngOptions o;
+    change(o);
+    return test::BuildDng(o);
+  };
+  const Bytes stub(22, 0x5A);  // no lossless JPEG start: the decoder leaves the picture black
+  const ReasonCase cases[] = {
+      {"unknown_camera.cr2",
+       [&] { return dng([](test::DngOptions& o) {
+           o.dngTags = false, o.make = "Canon", o.model = "Canon EOS R99", o.compression = 9; }); },
+       "this camera (Canon EOS R99) is newer than the RAW decoder (" + decoder + ")"},
+      {"unknown_format.dng",
+       [&] { return dng([](test::DngOptions& o) { o.make = "GoPro", o.model = "HERO7 Black", o.compression = 9; }); },
+       "the RAW decoder cannot read this kind of file (GoPro GPR)"},
+      {"stub_raw_data.dng",
+       [&] { return dng([&](test::DngOptions& o) { o.compression = 7, o.rawData = stub, o.withShotTags = true; }); },
+       "the file is damaged (its RAW data holds no picture)"},
+      {"lossless_cut_short.dng",
+       [&] {
+         const Bytes whole = dng([&](test::DngOptions& o) { o.compression = 7, o.rawData = stub; });
+         return Cut(whole, whole.size() - 8);
+       },
+       "the file is cut short"},
+      // A DNG describes itself: a camera the decoder has never heard of converts.
+      {"unknown_model.dng", [&] { return dng([](test::DngOptions& o) { o.model = "Fixture Z 99"; }); }, ""},
+      // Nearly black is no stub: a dark scene with whole RAW data converts.
+      {"dark_scene.dng", [&] { return dng([](test::DngOptions& o) { o.red = o.green = o.blue = 0.004; }); }, ""},
+  };
+  for (const ReasonCase& c : cases) {
+    for (const char* loadAs : {"AUTO", "24"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + loadAs);
+      const std::string input = dir_ / c.name;
+      ASSERT_TRUE(test::WriteFileBytes(input, c.make()));
+      const test::ProcessResult r = Convert(input, loadAs);
+      EXPECT_EQ(r.err, "");
+      if (c.reason.empty()) {
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(test::FileExists(OutputOf(input)));
+        continue;
+      }
+      EXPECT_EQ(r.exitCode, kNothingConverted) << r.out;
+      EXPECT_EQ(FailureLines(r.out), std::vector<std::string>{"[ERROR] " + input + ": " + c.reason});
+      EXPECT_FALSE(test::FileExists(OutputOf(input)));
+    }
   }
 }
 

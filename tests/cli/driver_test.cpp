@@ -1,7 +1,9 @@
 // The command-line driver and the settings check, run as the real program.
 #include <gtest/gtest.h>
+#include <libraw/libraw_version.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +49,20 @@ TEST_F(DriverTest, VersionPrintsOneLine) {
     EXPECT_EQ(r.out, "3.2\n") << option;
     EXPECT_EQ(r.exitCode, 0);
   }
+}
+
+// The decoder as loaded (on Debian the headers come with that very library) and its cameras,
+// among them some every LibRaw since 0.20 knows.
+TEST_F(DriverTest, CamerasListsTheDecoderAndItsCameras) {
+  auto r = Run({"--cameras"});
+  EXPECT_EQ(r.exitCode, 0);
+  auto lines = SplitLines(r.out);
+  ASSERT_GT(lines.size(), 500u) << r.out;
+  std::string version = LIBRAW_VERSION_STR;
+  version.erase(version.find('-'));
+  EXPECT_EQ(lines[0], "LibRaw " + version);
+  for (const char* camera : {"Canon EOS 5D Mark III", "Nikon D850", "Adobe Digital Negative (DNG)"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), camera), lines.end()) << camera;
 }
 
 TEST_F(DriverTest, HelpHasThirtySixLinesWithTheProgramName) {
@@ -123,13 +139,12 @@ TEST_F(DriverTest, WithoutInputTheWindowPathIsTaken) {
 TEST_F(DriverTest, BannerAndStatusLines) {
   auto r = Run({"-i", "nothing.cr2"});
   auto lines = SplitLines(r.out);
-  ASSERT_EQ(lines.size(), 7u) << r.out;
+  ASSERT_EQ(lines.size(), 6u) << r.out;
   EXPECT_EQ(lines[0], "Rawvelin 3.2");
   EXPECT_NE(lines[1].find("(c)"), std::string::npos);
   EXPECT_EQ(lines[3], " ");
   EXPECT_EQ(lines[4], "Preparing...");
-  EXPECT_EQ(lines[5], "[ERROR] nothing.cr2: cannot read the file (No such file or directory)");
-  EXPECT_EQ(lines[6], "Error: Invalid input file");
+  EXPECT_EQ(lines[5], "Error: Invalid input file");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(Run({"-q", "-i", "nothing.cr2"}).out, "Error: Invalid input file\n");
 }

@@ -83,19 +83,19 @@ TEST_F(JobTest, ResetEmptiesTheListedFields) {
   gJob.LogMode.clear();
 }
 
-TEST_F(JobTest, ResetRebuildsTheFortyEightRawExtensions) {
+TEST_F(JobTest, ResetRebuildsTheRawExtensions) {
   InputExtensions() = {"txt"};
   ResetConversionJob();
   const std::vector<std::string>& list = InputExtensions();
-  ASSERT_EQ(list.size(), 48u);
-  EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 48u);
+  ASSERT_EQ(list.size(), 52u);
+  EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 52u);
   for (const std::string& ext : list) {
     const FormatEntry* entry = InputFormatTable().Find(ext);
     ASSERT_NE(entry, nullptr) << ext;
     EXPECT_EQ(entry->Type, "raw") << ext;
   }
   EXPECT_EQ(list.front(), "raw");
-  for (const char* ext : {"cr2", "nef", "dng", "arw", "orf", "rwl"})
+  for (const char* ext : {"cr2", "nef", "dng", "arw", "orf", "rwl", "cr3", "srw"})
     EXPECT_NE(std::find(list.begin(), list.end(), ext), list.end()) << ext;
 }
 

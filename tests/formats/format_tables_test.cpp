@@ -12,8 +12,8 @@ namespace {
 TEST(InputFormatTable, CountsAndOrder) {
   FillInputFormatTable();
   const OrderedFormatTable& t = InputFormatTable();
-  EXPECT_EQ(t.byExt.size(), 79u);
-  EXPECT_EQ(t.order.size(), 79u);
+  EXPECT_EQ(t.byExt.size(), 83u);
+  EXPECT_EQ(t.order.size(), 83u);
   size_t raw = 0;
   for (const auto& [ext, entry] : t.byExt) {
     if (entry.Type == "raw") ++raw;
@@ -24,14 +24,15 @@ TEST(InputFormatTable, CountsAndOrder) {
     ASSERT_NE(t.Find(entry.Type), nullptr) << ext;
     EXPECT_EQ(t.Find(entry.Type)->Type, entry.Type) << ext;
   }
-  EXPECT_EQ(raw, 48u);
+  EXPECT_EQ(raw, 52u);
   EXPECT_EQ(t.byExt.size() - raw, 31u);
-  EXPECT_EQ(std::set<std::string>(t.order.begin(), t.order.end()).size(), 79u);
+  EXPECT_EQ(std::set<std::string>(t.order.begin(), t.order.end()).size(), 83u);
   EXPECT_EQ(t.order.front(), "bmp");
   EXPECT_EQ(t.order[1], "rle");
   EXPECT_EQ(t.order[30], "apm");
   EXPECT_EQ(t.order[31], "raw");
-  EXPECT_EQ(t.order.back(), "rwl");
+  EXPECT_EQ(t.order[78], "rwl");
+  EXPECT_EQ(t.order.back(), "mfw");
 }
 
 struct InputCase {
@@ -54,6 +55,8 @@ TEST(InputFormatTable, Rows) {
       {"crw", "raw", "Canon Camera RAW Image"},
       {"qtk", "raw", "Apple Quicktake Camera RAW Image"},
       {"rwl", "raw", "Leica Camera RAW Image"},
+      {"cr3", "raw", "Canon Camera RAW Image"},
+      {"srw", "raw", "Samsung Camera RAW Image"},
   };
   for (const InputCase& c : cases) {
     const FormatEntry* e = InputFormatTable().Find(c.ext);

@@ -23,9 +23,10 @@ TEST(Product, InputExtensionsAreTheRawExtensionsInTableOrder) {
       "raw", "raw1", "raw2", "3fr", "arw", "sr2", "srf", "bay", "bmq", "cap", "iiq", "eip",
       "cine", "cr2", "crw", "cs1", "dc2", "dcr", "drf", "dsc", "k25", "kc2", "kdc", "dcs",
       "dng", "erf", "fff", "ia", "sti", "mdc", "mrw", "mef", "mos", "nef", "nrw", "orf",
-      "pef", "ptx", "pxn", "qtk", "raf", "rdc", "rw2", "rwz", "x3f", "ari", "r3d", "rwl"};
+      "pef", "ptx", "pxn", "qtk", "raf", "rdc", "rw2", "rwz", "x3f", "ari", "r3d", "rwl",
+      "cr3", "srw", "arq", "mfw"};
   EXPECT_EQ(InputExtensions(), expected);
-  EXPECT_EQ(InputExtensions().size(), 48u);
+  EXPECT_EQ(InputExtensions().size(), 52u);
   RebuildInputExtensions();  // replaces, does not append
   EXPECT_EQ(InputExtensions(), expected);
 }

@@ -31,6 +31,7 @@ void CameraTags(TiffIfd& ifd, const DngOptions& o) {
     ifd.Long(0x8769, {0});
     ifd.Long(0x8825, {0});
   }
+  if (!o.dngTags) return;
   ifd.Byte(0xC612, {1, 4, 0, 0});  // DNGVersion
   ifd.Byte(0xC613, {1, 1, 0, 0});  // DNGBackwardVersion
   ifd.Ascii(0xC614, o.make + " " + o.model);
@@ -47,7 +48,7 @@ void CfaTags(TiffIfd& ifd, const DngOptions& o, size_t dataAt, size_t dataSize) 
   ifd.Long(0x0100, {o.width});
   ifd.Long(0x0101, {o.height});
   ifd.Short(0x0102, {16});
-  ifd.Short(0x0103, {1});
+  ifd.Short(0x0103, {o.compression});
   ifd.Short(0x0106, {32803});  // CFA
   ifd.Long(0x0111, {static_cast<uint32_t>(dataAt)});
   ifd.Short(0x0115, {1});
@@ -119,7 +120,7 @@ void AppendShotTags(Bytes& out, const ShotTags& t) {
 }  // namespace
 
 Bytes BuildDng(const DngOptions& o) {
-  const Bytes cfa = CfaSamples(o);
+  const Bytes cfa = o.rawData.empty() ? CfaSamples(o) : o.rawData;
   Bytes out = {'I', 'I', 42, 0};
   PutU32(out, 8);
   if (!o.withPreview) {

@@ -40,6 +40,12 @@ struct DngOptions {
   std::string artist;     // empty: no Artist tag
   bool withShotTags = false;
   ShotTags shot;
+  // For files the decoder cannot or should not read: the Compression tag's value, the bytes
+  // stored as the CFA data in place of the samples (empty: the samples), and whether the DNG
+  // tags are written (without them the file is a camera's own TIFF-based RAW).
+  uint16_t compression = 1;
+  Bytes rawData;
+  bool dngTags = true;
 };
 
 Bytes BuildDng(const DngOptions& options);

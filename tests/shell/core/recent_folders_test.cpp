@@ -154,7 +154,7 @@ TEST(InputFileFilter, CoversEveryInputExtensionOfTheProduct) {
   const std::string all = filter.substr(0, filter.find('|', 4));
   for (const std::string& ext : InputExtensions())
     EXPECT_NE(all.find("*." + ext), std::string::npos) << ext;
-  EXPECT_EQ(InputExtensions().size(), 48u);
+  EXPECT_EQ(InputExtensions().size(), 52u);
 }
 
 TEST(CaseInsensitiveFilter, BracketsLettersOfPatternsOnly) {
