@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
   libturbojpeg0-dev libraw-dev libraw-bin nlohmann-json3-dev
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian file
   openbox xdotool
   rawtran-doc
   mmdebstrap

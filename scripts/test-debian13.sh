@@ -35,6 +35,13 @@ mkdir -p "$root/src"
 git ls-files -z --cached --others --exclude-standard |
   tar --null --no-recursion -T - -cf - | tar -C "$root/src" -xf -
 
+# The sample RAW files beside the checkout, where the tests look for them (../shared/samples).
+rm -rf --one-file-system "$root/shared"
+if [ -d ../shared/samples ]; then
+  mkdir -p "$root/shared"
+  cp -r ../shared/samples "$root/shared/"
+fi
+
 skip="${RV_DEBIAN13_SKIP_SANITIZE:-}"
 # The mounts live in a private namespace and end with it, even when a step fails.
 unshare --mount --propagation private bash -euo pipefail -c '
