@@ -1,24 +1,25 @@
 #pragma once
-// A RAW decode that came out black because the file holds no real RAW data: a stub of a few
-// bytes where the picture's data should be decodes without a word from the decoder.
+// A RAW decode with no picture behind it: a stub of a few bytes where the RAW data should be
+// decodes without a word from the decoder, to black or to whatever its buffer held.
 #include <FreeImage.h>
 
 #include <string>
+
+#include "engine/load/raw_structure.h"
 
 namespace rv {
 
 inline constexpr const char* kEmptyRawData = "the file is damaged (its RAW data holds no picture)";
 
-// True when at most one pixel in kEmptyShare of the decoded picture is not black and either
-// none is, or the file is a DNG whose RAW data has far fewer bytes than its pixels need.
+// True when the decoded picture (48-bit or 24-bit) is black in every pixel, or the file is a
+// DNG whose RAW data cannot hold its pixels (RawDataIsStub).
 bool IsEmptyRawPicture(FIBITMAP* picture, const std::string& path);
 
-// The pixel test alone: at most pixels / kEmptyShare pixels have any channel above 0
-// (48-bit and 24-bit pictures); allBlack tells whether none has.
-bool NearlyBlack(FIBITMAP* picture, bool* allBlack = nullptr);
+bool AllBlack(FIBITMAP* picture);
 
-inline constexpr unsigned kEmptyShare = 50;  // 2 %
-// Fewer data bytes than pixels / kStubRatio: not even the smallest lossless coding fits (1 bit a pixel).
-inline constexpr unsigned kStubRatio = 16;
+// True when the DNG's main image has fewer data bytes than its coding needs at the least:
+// a byte a pixel uncompressed, a bit a pixel as lossless JPEG (its shortest Huffman code).
+// Other codings can shrink a flat frame further and are never called a stub.
+bool RawDataIsStub(const TiffFacts& facts);
 
 }  // namespace rv
