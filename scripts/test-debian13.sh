@@ -4,6 +4,8 @@
 #   scripts/test-debian13.sh            a new root in a temporary folder, removed afterwards
 #   scripts/test-debian13.sh ROOT       made at ROOT if missing, kept for later chroot use
 #   RV_DEBIAN13_SKIP_SANITIZE=1         leaves out the sanitizer stage of scripts/test.sh
+# The sanitizer stage unwinds through the libraries fully there, so that a leak inside
+# Debian 13's FreeImage is told apart from ours (tests/lsan.supp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mirror="${RV_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -51,7 +53,7 @@ unshare --mount --propagation private bash -euo pipefail -c '
   mount --rbind /dev "$root/dev"
   mount -t tmpfs tmpfs "$root/tmp"
   chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 CI="${CI:-}" RV_SKIP_SANITIZE="$2" \
+    HOME=/root LANG=C.UTF-8 CI="${CI:-}" RV_SKIP_SANITIZE="$2" RV_ASAN_OPTIONS=fast_unwind_on_malloc=0 \
     bash -euo pipefail -c "cd /src && . /etc/os-release && echo \"== \$PRETTY_NAME\" &&
       bash scripts/install-deps.sh && bash scripts/test.sh"
 ' rv-debian13 "$root" "$skip"

@@ -8,7 +8,7 @@ root="$(pwd)"
 jobs="$(nproc)"
 
 if [ -z "${RV_SKIP_SANITIZE:-}" ]; then
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${RV_ASAN_OPTIONS:+:$RV_ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRV_SANITIZE=ON -DRV_BUILD_BENCH=OFF
