@@ -169,6 +169,9 @@ MainWindow::MainWindow()
                                      wxDefaultSize, 0, nullptr, wxCB_READONLY);
   BuildToolStrips();
   convertButton_ = new wxBitmapButton(panel_, ControlId(kConvertButton), ButtonBitmap("Convert"));
+  // For a first start: what the empty field takes, and what the picture-only button does.
+  inputField_->SetHint(Wx(GetText("General", "Input hint")));
+  convertButton_->SetToolTip(Wx(GetText("General", "Convert tip")));
   // Control 11 below the panel.
   notice_ = new wxStaticText(this, ControlId(kNoticeText), Wx(LegalNotice()));
   ApplyLayout();

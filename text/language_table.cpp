@@ -50,6 +50,8 @@ constexpr TextPair kBuiltinTable[] = {
     {"Queue folders", "%s1% folders"},
     {"Queue in folder", "%s1% in %s2%"},
     {"Queue and", "%s1% and %s2%"},
+    {"Input hint", "Drop RAW files or folders here, or pick them with the button"},
+    {"Convert tip", "Convert the input to the output folder (F5)"},
     {"_GROUP_", "Msg"},
     {"Error", "Error"},
     {"Warning", "Warning"},

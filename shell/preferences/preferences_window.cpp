@@ -109,6 +109,9 @@ wxWindow* PreferencesDialog::NewPanel(wxWindow* parent, const PanelDef& def, wxP
     scrolled->SetScrollRate(10, 10);
     scrolled->SetVirtualSize(420, def.contentHeight);
     UseClassicScrollBars(scrolled);
+    // The rows live on one panel that the page scrolls: scrolling moves only that (shown)
+    // panel, never a hidden row, which the toolkit refuses to move.
+    new wxPanel(scrolled, wxID_ANY, wxPoint(0, 0), wxSize(420, def.contentHeight), wxBORDER_NONE);
     panel = scrolled;
   } else {
     panel = new wxPanel(parent, wxID_ANY, pos, size, wxBORDER_NONE);
@@ -117,17 +120,23 @@ wxWindow* PreferencesDialog::NewPanel(wxWindow* parent, const PanelDef& def, wxP
   return panel;
 }
 
+// Where a panel's rows go: the panel itself, or the one panel a scrolled page moves.
+static wxWindow* RowsOf(wxWindow* panel) {
+  if (dynamic_cast<wxScrolledWindow*>(panel) && !panel->GetChildren().empty()) return panel->GetChildren().front();
+  return panel;
+}
+
 void PreferencesDialog::BuildPage(int index, const PageDef& def) {
   wxWindow* page = NewPanel(this, def.body, wxPoint(140, 50), wxSize(450, 255));
   page->SetName(wxString::Format("page.%d", index));
   panels_.push_back(page);
-  BuildRows(index, def.body, page);
+  BuildRows(index, def.body, RowsOf(page));
   auto& named = subpanels_.emplace_back();
   for (const PanelDef& sub : def.subpanels) {
-    wxWindow* panel = NewPanel(page, sub, wxPoint(0, 40), wxSize(450, 215));
+    wxWindow* panel = NewPanel(RowsOf(page), sub, wxPoint(0, 40), wxSize(450, 215));
     panel->SetName(Wx(sub.name));
     named[sub.name] = panel;
-    BuildRows(index, sub, panel);
+    BuildRows(index, sub, RowsOf(panel));
   }
 }
 

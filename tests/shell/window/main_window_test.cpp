@@ -492,5 +492,16 @@ TEST_F(MainWindowTest, ChoosingAFolderItemSetsTheJobFolder) {
   EXPECT_EQ(shell::ShellJob().OutputFolder, "/b/");
 }
 
+// A first start says what to do: the empty field's hint, and the Convert picture's tooltip.
+TEST_F(MainWindowTest, TheEmptyFieldHintsAndTheConvertButtonExplains) {
+  EXPECT_EQ(window_->InputField()->GetHint().utf8_string(),
+            "Drop RAW files or folders here, or pick them with the button");
+  ASSERT_NE(window_->ConvertButton()->GetToolTip(), nullptr);
+  EXPECT_EQ(window_->ConvertButton()->GetToolTip()->GetTip().utf8_string(),
+            "Convert the input to the output folder (F5)");
+  // The hint is no text: the field stays empty for the conversion's checks.
+  EXPECT_EQ(window_->InputFieldText(), "");
+}
+
 }  // namespace
 }  // namespace rv::test
