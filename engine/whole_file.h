@@ -1,7 +1,8 @@
 #pragma once
 // A whole file read into memory and written back, with every write checked: the one pair of
-// helpers for everything that edits a file after it is made (the metadata writers) or reads
-// one whole (the RAW decoder's input). Failures carry the system's words.
+// helpers for everything that edits a file after it is made (the metadata writers, the copied
+// preview's orientation) and for the save of bytes already encoded. Failures carry the
+// system's words.
 #include <cstddef>
 #include <cstdint>
 #include <string>

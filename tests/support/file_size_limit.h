@@ -6,10 +6,6 @@
 
 #include <sys/resource.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace rv::test {
 
 class FileSizeLimit {
@@ -30,10 +26,6 @@ class FileSizeLimit {
  private:
   rlimit saved_{};
   void (*previous_)(int);
-#ifdef __SANITIZE_ADDRESS__
-  // FreeImage's JPEG writer does not free its encoder state when a write fails.
-  __lsan::ScopedDisabler notFreedByFreeImage_;
-#endif
 };
 
 }  // namespace rv::test
