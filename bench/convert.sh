@@ -4,6 +4,8 @@
 #
 #   bash bench/convert.sh [BUILD_DIR] [RUNS] [FILE...]
 #
+# BASE=OTHER_BUILD_DIR also runs that build's full decode in turn with this one's.
+#
 # Needs: dcraw, libraw-bin (dcraw_emu), libjpeg-turbo-progs (cjpeg, djpeg), imagemagick, time.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
@@ -135,3 +137,45 @@ for f in "${files[@]}"; do
   unset rows
 done
 echo "(ratio column: the row's time / velinxcmd full decode time)"
+
+# The issue's single-file ratios: each pair run in turn $((runs * 4)) times, every round timing
+# the harness (`true` through the same bash -c and time) too, so each ratio is also given net of
+# it. Peak memory is each side's largest process. BASE=OTHER_BUILD_DIR adds that build's full
+# decode against this one's.
+pair_ratios() {  # label ours peer
+  local n=$((runs * 4)) t0 t1 t2 t3 ratios=() nets=() ta=() tb=() th=() pa=0 pb=0 m
+  for ((i = 0; i < n; i++)); do
+    t0=$EPOCHREALTIME; /usr/bin/time -f '%M' -o "$work/ma" bash -c "$2" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME; /usr/bin/time -f '%M' -o "$work/mb" bash -c "$3" >/dev/null 2>&1 || true
+    t2=$EPOCHREALTIME; /usr/bin/time -f '%M' -o "$work/mh" bash -c "true" >/dev/null 2>&1 || true
+    t3=$EPOCHREALTIME
+    m="$(tail -n 1 "$work/ma")"; (( m > pa )) && pa=$m
+    m="$(tail -n 1 "$work/mb")"; (( m > pb )) && pb=$m
+    read -r a b h < <(awk -v t0="$t0" -v t1="$t1" -v t2="$t2" -v t3="$t3" 'BEGIN { printf "%.5f %.5f %.5f\n", t1 - t0, t2 - t1, t3 - t2 }')
+    ta+=("$a"); tb+=("$b"); th+=("$h")
+    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
+    nets+=("$(awk -v a="$a" -v b="$b" -v h="$h" 'BEGIN { if (b - h > 0) printf "%.3f", (a - h) / (b - h); else print 0 }')")
+  done
+  med() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  rng() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
+  printf '  %-40s %8.4f %8.4f %6.2f %-10s %6.2f %8.1f %8.1f %6.2f\n' "$1" "$(med "${ta[@]}")" "$(med "${tb[@]}")" \
+    "$(med "${ratios[@]}")" "$(rng "${ratios[@]}")" "$(med "${nets[@]}")" \
+    "$(awk -v k="$pa" 'BEGIN { print k / 1024 }')" "$(awk -v k="$pb" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v a="$pa" -v b="$pb" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')"
+}
+for f in "${files[@]}"; do
+  echo "in turn on $(basename "$f"), $((runs * 4)) rounds (medians; range of the round ratios; net: harness taken off):"
+  printf '  %-40s %8s %8s %6s %-10s %6s %8s %8s %6s\n' "" ours_s peer_s ratio range net ourMiB peerMiB mem
+  pair_ratios "full decode / dcraw -w | cjpeg" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24" \
+    "dcraw -c -w '$f' | cjpeg -quality 95 -sample 1x1 > '$work/p1.jpg'"
+  pair_ratios "full decode / dcraw_emu -w | cjpeg" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24" \
+    "dcraw_emu -w -Z - '$f' | cjpeg -quality 95 -sample 1x1 > '$work/p2.jpg'"
+  pair_ratios "preview / dcraw -e | djpeg | cjpeg" "'$velinx' -q -i '$f' -o '$work/out'" \
+    "dcraw -e -c '$f' | djpeg | cjpeg -quality 95 -sample 1x1 > '$work/p3.jpg'"
+  pair_ratios "--preview-copy / dcraw -e (target <= 3)" "'$velinx' -q -i '$f' -o '$work/out' --preview-copy" \
+    "dcraw -e -c '$f' > '$work/p4.jpg'"
+  if [ -n "${BASE:-}" ]; then
+    pair_ratios "full decode / the BASE build's" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24" \
+      "'$(cd "$BASE" && pwd)/velinxcmd' -q -i '$f' -o '$work/out' --raw-load-as=24"
+  fi
+done

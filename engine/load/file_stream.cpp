@@ -56,7 +56,16 @@ std::size_t FileStream::Read(uint8_t* out, std::size_t want) {
 unsigned FileStream::ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   if (size == 0 || count == 0) return 0;
   auto* self = static_cast<FileStream*>(handle);
-  return static_cast<unsigned>(self->Read(static_cast<uint8_t*>(buffer), std::size_t{size} * count) / size);
+  const std::size_t want = std::size_t{size} * count;
+  // The decoder's byte-by-byte reads: straight from the buffer.
+  const int64_t at = self->position_ - self->bufferStart_;
+  if (at >= 0 && static_cast<std::size_t>(at) + want <= self->bufferLength_) {
+    if (want == 1) *static_cast<uint8_t*>(buffer) = self->buffer_[static_cast<std::size_t>(at)];
+    else std::memcpy(buffer, self->buffer_.data() + at, want);
+    self->position_ += static_cast<int64_t>(want);
+    return count;
+  }
+  return static_cast<unsigned>(self->Read(static_cast<uint8_t*>(buffer), want) / size);
 }
 
 int FileStream::SeekProc(fi_handle handle, long offset, int origin) {
