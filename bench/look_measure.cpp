@@ -5,10 +5,12 @@
 // rendering with the neutral one, and the fit's and the full rendering's time.
 //
 //   bench_look_measure [--global] FILE...     --global: curves and matrix only, no grid
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/load/look/camera_look.h"
 #include "engine/load/raw_render.h"
@@ -62,16 +64,34 @@ int main(int argc, char** argv) {
     };
     print("neutral", neutral.get(), 1, 0, 0);
     // As the conversion does: the preview decoded small, then the fit.
-    auto start = std::chrono::steady_clock::now();
-    const look::Rgb8Picture small = ReadLookPreview(path, note, look::kFitSide);
-    look::LookFit fit = FitLook(linear.get(), white, small, options);
-    const double fitTime = Seconds(start);
+    // The fastest of five, on a shared machine.
+    double fitTime = 1e9;
+    look::Rgb8Picture small;
+    look::LookFit fit;
+    for (int round = 0; round < 5; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      small = ReadLookPreview(path, note, look::kFitSide);
+      fit = FitLook(linear.get(), white, small, options);
+      fitTime = std::min(fitTime, Seconds(start));
+    }
     if (!fit.ok) {
       std::printf("%-28s camera   neutral kept: %s (residual %.2f, neutral %.2f, match %.3f)\n", name,
                   fit.reason.c_str(), fit.residual, fit.neutral, fit.match);
       continue;
     }
-    start = std::chrono::steady_clock::now();
+    {
+      // One thread over every row, into a scratch row: the pass's own cost per pixel.
+      look::CameraLook one = fit.look;
+      const unsigned w = FreeImage_GetWidth(linear.get()), h = FreeImage_GetHeight(linear.get());
+      one.Prepare(w, h);
+      std::vector<uint16_t> row(size_t{w} * 3);
+      const auto begin = std::chrono::steady_clock::now();
+      for (unsigned y = 0; y < h; ++y)
+        one.MapRow16(reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear.get(), static_cast<int>(y))), y,
+                     row.data());
+      std::printf("%-28s   pass: %.1f ns a pixel on one thread\n", name, Seconds(begin) * 1e9 / (double(w) * h));
+    }
+    const auto start = std::chrono::steady_clock::now();
     // In place on the decode, as the conversion does.
     const Image camera = MapToDisplay(linear.get(), curve, RowLook(std::move(fit.look), linear.get()).get());
     const double applyTime = Seconds(start);

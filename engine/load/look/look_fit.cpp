@@ -267,9 +267,13 @@ void CameraLook::Prepare(unsigned width, unsigned height) {
   for (int ch = 0; ch < 3; ++ch)
     for (unsigned level = 0; level < 65536; ++level)
       lut_[ch * 65536 + level] = CurveAt(curves[ch], curveTop, std::pow(static_cast<float>(level) / white, kEncoding));
-  colAt_.resize(width);
-  for (unsigned x = 0; x < width; ++x)
-    colAt_[x] = nx ? std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(nx - 1) : 0;
+  colCell_.assign(width, 0);
+  colFrac_.assign(width, 0.0f);
+  for (unsigned x = 0; x < width && nx; ++x) {
+    const float p = std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(nx - 1);
+    colCell_[x] = std::min(static_cast<unsigned>(p), nx - 2) * 12;
+    colFrac_[x] = p - static_cast<float>(colCell_[x] / 12);
+  }
 }
 
 template <typename Out>
@@ -292,30 +296,37 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
       }
     zScale = static_cast<float>(nz - 1);
   }
+  // Locals, so that the stores of the row do not make the compiler read the members again.
+  const float* lut = lut_.data();
+  const float* layer = slab.data();
+  const unsigned* cell = colCell_.data();
+  const float* frac = colFrac_.data();
+  const unsigned up = nx * 12, zTop = nz >= 2 ? nz - 2 : 0;
+  const auto unit = [](float v) { return std::min(std::max(v, 0.0f), 1.0f); };
   for (unsigned x = 0; x < width_; ++x, in += 3) {
-    const float c0 = lut_[in[0]], c1 = lut_[65536 + in[1]], c2 = lut_[131072 + in[2]];
-    float g[3] = {m[0] * c0 + m[1] * c1 + m[2] * c2 + m[3], m[4] * c0 + m[5] * c1 + m[6] * c2 + m[7],
-                  m[8] * c0 + m[9] * c1 + m[10] * c2 + m[11]};
-    if (nx) {
-      const float light = std::clamp(0.2126f * g[0] + 0.7152f * g[1] + 0.0722f * g[2], 0.0f, 1.0f) * zScale;
-      const unsigned iz = std::min(static_cast<unsigned>(light), nz - 2);
-      const float fz = light - static_cast<float>(iz);
-      const float px = colAt_[x];
-      const unsigned ix = std::min(static_cast<unsigned>(px), nx - 2);
-      const float fx = px - static_cast<float>(ix);
-      const float* s00 = &slab[(iz * nx + ix) * 12];
-      const float* s01 = s00 + 12;
-      const float* s10 = s00 + nx * 12;
-      const float* s11 = s10 + 12;
-      const float w00 = (1 - fx) * (1 - fz), w01 = fx * (1 - fz), w10 = (1 - fx) * fz, w11 = fx * fz;
-      float a[12];
-      for (int j = 0; j < 12; ++j) a[j] = w00 * s00[j] + w01 * s01[j] + w10 * s10[j] + w11 * s11[j];
-      const float r = a[0] * g[0] + a[1] * g[1] + a[2] * g[2] + a[3];
-      const float gg = a[4] * g[0] + a[5] * g[1] + a[6] * g[2] + a[7];
-      const float b = a[8] * g[0] + a[9] * g[1] + a[10] * g[2] + a[11];
-      g[0] = r, g[1] = gg, g[2] = b;
+    const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
+    const float g0 = m[0] * c0 + m[1] * c1 + m[2] * c2 + m[3];
+    const float g1 = m[4] * c0 + m[5] * c1 + m[6] * c2 + m[7];
+    const float g2 = m[8] * c0 + m[9] * c1 + m[10] * c2 + m[11];
+    if (!nx) {
+      store(x, unit(g0), unit(g1), unit(g2));
+      continue;
     }
-    store(x, std::clamp(g[0], 0.0f, 1.0f), std::clamp(g[1], 0.0f, 1.0f), std::clamp(g[2], 0.0f, 1.0f));
+    const float light = unit(0.2126f * g0 + 0.7152f * g1 + 0.0722f * g2) * zScale;
+    const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
+    const float fz = light - static_cast<float>(iz), fx = frac[x];
+    const float* corner[4] = {layer + iz * up + cell[x], nullptr, nullptr, nullptr};
+    corner[1] = corner[0] + 12, corner[2] = corner[0] + up, corner[3] = corner[2] + 12;
+    const float weight[4] = {(1 - fx) * (1 - fz), fx * (1 - fz), (1 - fx) * fz, fx * fz};
+    // The four corners' transforms applied to g, then blended: no transform is built whole,
+    // and the twelve sums do not wait for each other.
+    const auto apply = [&](const float* a, int row) { return a[row] * g0 + a[row + 1] * g1 + a[row + 2] * g2 + a[row + 3]; };
+    const auto blend = [&](int row) {
+      return (weight[0] * apply(corner[0], row) + weight[1] * apply(corner[1], row)) +
+             (weight[2] * apply(corner[2], row) + weight[3] * apply(corner[3], row));
+    };
+    const float r = blend(0), gg = blend(4), b = blend(8);
+    store(x, unit(r), unit(gg), unit(b));
   }
 }
 

@@ -58,7 +58,8 @@ class CameraLook {
 
   unsigned width_ = 0, height_ = 0;
   std::vector<float> lut_;  // 3 x 65536: C(level / white) per channel
-  std::vector<float> colAt_;  // grid x position of each column
+  std::vector<unsigned> colCell_;  // each column's grid cell (times 12, its place in a layer)...
+  std::vector<float> colFrac_;     // ...and its place in the cell
 };
 
 // The preview is fitted reduced to about this long side.
