@@ -81,7 +81,12 @@ for f in "${files[@]}"; do
     "'$velinx' -q -i '$f' -o '$work/out' --metadata=BASIC" $((runs * 8)))
   rows["velinxcmd|preview, metadata ALL"]="$t_all 0"
   rows["velinxcmd|preview, metadata BASIC"]="$t_basic 0"
-  run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24"
+  # The full decode as the peers render it; the camera look against it in a row of its own.
+  run velinxcmd "full decode (24)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-look=NEUTRAL"
+  read -r t_camera t_neutral < <(measure_pair "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-look=CAMERA" \
+    "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-look=NEUTRAL" $((runs * 4)))
+  rows["velinxcmd|full decode, look CAMERA"]="$t_camera 0"
+  rows["velinxcmd|full decode, look NEUTRAL"]="$t_neutral 0"
   run velinxcmd "full decode (24) FIXED" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24 --raw-brightness=FIXED"
   run velinxcmd "preview copy" "'$velinx' -q -i '$f' -o '$work/out' --preview-copy"
   run velinxcmd "half size (48HS)" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=48HS"
@@ -110,7 +115,8 @@ for f in "${files[@]}"; do
       'BEGIN { if (b - h > 0) printf "%.2f", (a - h) / (b - h); else print "-" }'
   }
   order=("harness|true (start-up of a command)" "velinxcmd|preview (default)" "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC"
-         "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED"
+         "velinxcmd|full decode (24)" "velinxcmd|full decode, look CAMERA" "velinxcmd|full decode, look NEUTRAL"
+         "velinxcmd|full decode (24) FIXED"
          "velinxcmd|preview copy" "velinxcmd|half size (48HS)"
          "velinxcmd|frame" "velinxcmd|text watermark")
   for filter in BOX BILINEAR BSPLINE BICUBIC CATMULLROM LANCZOS; do order+=("velinxcmd|resize 1920 $filter"); done
@@ -130,6 +136,7 @@ for f in "${files[@]}"; do
   echo "  full decode AUTO / FIXED brightness:      $(ratio_of "velinxcmd|full decode (24)" "velinxcmd|full decode (24) FIXED") (at most 1.1)"
   echo "  preview copy / dcraw -e:                  $(ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)"), net of the harness $(net_ratio_of "velinxcmd|preview copy" "dcraw|-e (extract only)") (at most 3)"
   echo "  preview (default) / preview copy:         $(ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy"), net of the harness $(net_ratio_of "velinxcmd|preview (default)" "velinxcmd|preview copy") (at least 5)"
+  echo "  full decode look CAMERA / NEUTRAL:       $(ratio_of "velinxcmd|full decode, look CAMERA" "velinxcmd|full decode, look NEUTRAL") (at most 1.15)"
   echo "  preview metadata ALL / BASIC:             $(ratio_of "velinxcmd|preview, metadata ALL" "velinxcmd|preview, metadata BASIC") (at most 1.05)"
   rss_ours="$(echo "${rows["velinxcmd|full decode (24)"]}" | cut -d' ' -f2)"
   rss_emu="$(echo "${rows["dcraw_emu|-w | cjpeg q95 444"]}" | cut -d' ' -f2)"

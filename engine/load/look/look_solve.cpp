@@ -176,10 +176,10 @@ void BlockGrid3::Solve(std::vector<float>& grid) const {
   p = z;
   double rz = 0;
   for (size_t i = 0; i < n; ++i) rz += r[i] * z[i];
-  for (int iteration = 0; iteration < 80; ++iteration) {
+  for (int iteration = 0; iteration < 60; ++iteration) {
     double rr = 0;
     for (size_t i = 0; i < n; ++i) rr += r[i] * r[i];
-    if (rr <= 1e-8 * bNorm) break;
+    if (rr <= 1e-6 * bNorm) break;
     Multiply(p, q);
     double pq = 0;
     for (size_t i = 0; i < n; ++i) pq += p[i] * q[i];
