@@ -1,6 +1,8 @@
 // velinxcmd: a command-line converter that opens its window when started without an input file.
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,5 +25,13 @@ int main(int argc, char** argv) {
   const bool files = !params.empty() && std::all_of(params.begin(), params.end(), [](const std::string& p) {
     return !p.empty() && p[0] != '-';
   });
-  return rv::RunGraphical(files ? params : std::vector<std::string>());
+  // Relative names are this start's: a window that is already open has another folder.
+  std::vector<std::string> paths;
+  if (files)
+    for (const std::string& p : params) {
+      std::error_code ec;
+      const std::filesystem::path whole = std::filesystem::absolute(p, ec);
+      paths.push_back(ec ? p : whole.string());
+    }
+  return rv::RunGraphical(paths);
 }

@@ -30,7 +30,7 @@ void ShowFailedList(wxWindow* parent, const std::string& text) {
   wxDialog dialog(parent, wxID_ANY, Wx(GetText("Dialog", "Failed files")), wxDefaultPosition, wxDefaultSize,
                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
   auto* list = new wxTextCtrl(&dialog, wxID_ANY, Wx(text), wxDefaultPosition, dialog.FromDIP(wxSize(520, 240)),
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(list, 1, wxEXPAND | wxALL, dialog.FromDIP(10));
   auto* ok = new wxButton(&dialog, wxID_OK, Wx(GetText("Dialog", "OK")));

@@ -11,11 +11,14 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
+
 #include "engine/job.h"
 #include "formats/format_tables.h"
 #include "formats/product.h"
 #include "shell/core/conversion_start.h"
 #include "shell/core/data_folder.h"
+#include "shell/core/picked_folder.h"
 #include "shell/core/recent_folders.h"
 #include "shell/core/shell_targets.h"
 #include "shell/core/theme.h"
@@ -517,11 +520,18 @@ void MainWindow::SelectOutputFolder() {
   const std::string start = OutputPickerStart(FolderListText(), gJob);
   const std::string title = GetText("Dialog", "Select Output Folder");
   std::optional<std::string> picked;
+  const auto opened = std::filesystem::file_time_type::clock::now();
   if (Hooks().pickFolder) {
     picked = Hooks().pickFolder(title, start);
   } else {
     wxDirDialog dialog(this, Wx(title), Wx(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) picked = Utf8(dialog.GetPath());
+  }
+  // The output folder is never created: one the picker made of a typed name is refused; a
+  // path that names no folder is ignored.
+  if (picked && !picked->empty() && SettlePickedFolder(*picked, opened) == PickedFolder::Undone) {
+    ShowWarning(FillTemplate(GetText("Msg", "Folder not found"), *picked), this);
+    picked.reset();
   }
   if (picked && TakePickedOutputFolder(*picked, gSettings, gJob)) RefreshOutputFolderList();
   PostLayout();

@@ -3,17 +3,20 @@
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "engine/batch/queue.h"
 #include "engine/job.h"
 #include "shell/batch_progress.h"
 #include "shell/core/batch_conversion.h"
+#include "shell/core/picked_folder.h"
 #include "shell/core/recent_folders.h"
 #include "shell/main_window.h"
 #include "shell/progress_window.h"
 #include "shell/shell_services.h"
 #include "text/language_table.h"
+#include "text/template.h"
 
 namespace rv::shell {
 
@@ -144,11 +147,17 @@ bool MainWindow::SelectInputFolder() {
   const InputQueue& queue = Queue();
   const std::string start = queue.empty() ? FolderPart(gJob.InputFile) : QueueFollowFolder(queue);
   std::optional<std::string> picked;
+  const auto opened = std::filesystem::file_time_type::clock::now();
   if (Hooks().pickFolder) {
     picked = Hooks().pickFolder(title, start);
   } else {
     wxDirDialog dialog(this, Wx(title), Wx(start), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) picked = dialog.GetPath().utf8_string();
+  }
+  // Only a folder that was there: one the picker made of a typed name holds nothing to convert.
+  if (picked && !picked->empty() && SettlePickedFolder(*picked, opened) != PickedFolder::Existing) {
+    ShowWarning(FillTemplate(GetText("Msg", "Folder not found"), *picked), this);
+    picked.reset();
   }
   const bool taken = picked && TakeInputPaths({*picked});
   PostSizeEvent();

@@ -83,6 +83,7 @@ constexpr TextPair kBuiltinTable[] = {
     {"Empty extensions", "Please, fill all required fields and try again!"},
     {"Batch counts", "Converted: %s1%, skipped: %s2%, failed: %s3%"},
     {"File failed", "%s1% failed: %s2%"},
+    {"Folder not found", "The folder %s1% does not exist. Please, select an existing folder."},
     {"Batch summary", "%s1% (%s2% skipped, %s3% failed)"},
     {"Invalid batch setting", "Invalid %s1% value in the settings!"},
     {"_GROUP_", "Dialog"},

@@ -1,6 +1,7 @@
 // Recent output folders, the input-file follow-up and the picker filter.
 #include "shell/core/recent_folders.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -57,11 +58,15 @@ bool AddRecentOutputFolder(Settings& s, const std::string& folder) {
   std::string list = folder;
   int count = 1;
   const int number = s.OutFoldersNumber;
+  std::vector<std::string> kept{folder};
   for (int i = 0; i < number; ++i) {
     const std::string item = RecentOutputFolder(s, i);  // s still holds the old list
-    if (!item.empty() && count < number && !SameRecentFolder(item, folder)) {
+    // Two spellings of one folder in a hand-edited list ("/out" and "/out/") keep the first.
+    const bool again = std::any_of(kept.begin(), kept.end(), [&](const std::string& k) { return SameRecentFolder(k, item); });
+    if (!item.empty() && count < number && !again) {
       list += '\t';
       list += item;
+      kept.push_back(item);
       ++count;
     }
   }
@@ -75,6 +80,10 @@ std::optional<FolderListContent> OutputFolderListContent(const Settings& s, cons
   for (int i = 0; i < s.OutFoldersNumber; ++i) {
     std::string item = RecentOutputFolder(s, i);
     if (item.empty()) continue;
+    // One item per folder, however config.ini spells it twice.
+    if (std::any_of(content.items.begin(), content.items.end(),
+                    [&](const std::string& shown) { return SameRecentFolder(shown, item); }))
+      continue;
     // An empty field in a hand-edited list leaves no gap: the item goes to the end.
     if (item == outputFolder) content.selected = static_cast<int>(content.items.size());
     content.items.push_back(std::move(item));
@@ -92,6 +101,9 @@ bool FollowInputFolder(const std::string& path, const std::string& folderListTex
                        ConversionJob& job) {
   if (!folderListText.empty()) return false;
   const std::string folder = job.InputFolder.empty() ? FolderPart(path) : job.InputFolder;
+  // A missing input's folder may not exist either: nothing to write into, nothing to remember.
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return false;
   AddRecentOutputFolder(s, folder);
   job.OutputFolder = folder;
   return true;

@@ -158,6 +158,8 @@ std::optional<int32_t> ReadStampText(std::string_view text, int32_t previous) {
   }
   if (found < 5) return std::nullopt;
   LocalStamp t;
+  // "12/03/04 05:06" is 2012, in the field's own order: a year of two digits is this century's.
+  if (parts[0] < 100) parts[0] += 2000;
   t.year = std::clamp(parts[0], 1901, 2038);
   t.month = std::clamp(parts[1], 1, 12);
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -58,7 +58,7 @@ int32_t SecondsFromStamp(const LocalStamp& stamp);  // clamped to the int32 rang
 inline constexpr std::size_t kStampTextLength = 16;
 std::string StampText(int32_t seconds);
 // The seconds of a typed stamp: five numbers in that order, any non-digits between them;
-// each clamped to its range (the day to its month). The seconds of `previous` are kept when
+// each clamped to its range (the day to its month; a year below 100 is 2000 more). The seconds of `previous` are kept when
 // the minute is the same, else 0. Nothing when five numbers are not there.
 std::optional<int32_t> ReadStampText(std::string_view text, int32_t previous);
 

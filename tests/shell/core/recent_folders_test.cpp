@@ -109,19 +109,20 @@ TEST(OutputFolderListContent, ListsUpToTheNumberAndSelectsTheExactFolder) {
 }
 
 TEST(FollowInputFolder, TakesTheInputsFolderOnlyWhileTheListTextIsEmpty) {
+  test::ScratchDir photos, other, in;
   Settings s;
   s.OutFoldersNumber = 5;
   s.RecentOutFolders = "/old/";
   ConversionJob job;
-  EXPECT_TRUE(FollowInputFolder("/photos/img.cr2", "", s, job));
-  EXPECT_EQ(job.OutputFolder, "/photos/");
-  EXPECT_EQ(s.RecentOutFolders, "/photos/\t/old/");
-  EXPECT_FALSE(FollowInputFolder("/other/img.cr2", "/photos/", s, job));
-  EXPECT_EQ(job.OutputFolder, "/photos/");
+  EXPECT_TRUE(FollowInputFolder(photos / "img.cr2", "", s, job));
+  EXPECT_EQ(job.OutputFolder, photos.path());
+  EXPECT_EQ(s.RecentOutFolders, photos.path() + "\t/old/");
+  EXPECT_FALSE(FollowInputFolder(other / "img.cr2", photos.path(), s, job));
+  EXPECT_EQ(job.OutputFolder, photos.path());
   // InputFolder, when set, wins over the file's folder.
-  job.InputFolder = "/in/";
-  EXPECT_TRUE(FollowInputFolder("/in/sub/img.cr2", "", s, job));
-  EXPECT_EQ(job.OutputFolder, "/in/");
+  job.InputFolder = in.path();
+  EXPECT_TRUE(FollowInputFolder(in / "sub/img.cr2", "", s, job));
+  EXPECT_EQ(job.OutputFolder, in.path());
   // A bare file name has no folder part: nothing is recorded.
   ConversionJob bare;
   Settings t;
@@ -129,6 +130,29 @@ TEST(FollowInputFolder, TakesTheInputsFolderOnlyWhileTheListTextIsEmpty) {
   EXPECT_TRUE(FollowInputFolder("img.cr2", "", t, bare));
   EXPECT_EQ(bare.OutputFolder, "");
   EXPECT_EQ(t.RecentOutFolders, "");
+  // A missing file in a folder that does not exist leaves no output folder and no recent one.
+  ConversionJob gone;
+  Settings u;
+  u.RecentOutFolders = "";
+  EXPECT_FALSE(FollowInputFolder(photos / "no/such/img.cr2", "", u, gone));
+  EXPECT_EQ(gone.OutputFolder, "");
+  EXPECT_EQ(u.RecentOutFolders, "");
+}
+
+// A hand-edited config.ini may name one folder with and without its slash: one item, and the
+// next folder added keeps only the first spelling.
+TEST(RecentFolders, TwoSpellingsOfOneFolderFromTheFileShowOnce) {
+  Settings s;
+  s.OutFoldersNumber = 5;
+  s.RecentOutFolders = "/a/out\t/a/out/\t/b/\t/A/OUT/";
+  const auto content = OutputFolderListContent(s, "/b/");
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->items, (std::vector<std::string>{"/a/out", "/b/"}));
+  EXPECT_EQ(content->selected, 1);
+  EXPECT_TRUE(AddRecentOutputFolder(s, "/c/"));
+  EXPECT_EQ(s.RecentOutFolders, "/c/\t/a/out\t/b/");
+  EXPECT_TRUE(AddRecentOutputFolder(s, "/b"));
+  EXPECT_EQ(s.RecentOutFolders, "/b\t/c/\t/a/out");
 }
 
 TEST(FolderPart, KeepsTheLastSlash) {

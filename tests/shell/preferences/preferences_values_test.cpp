@@ -128,6 +128,8 @@ TEST(LocalStampTest, TheFieldShowsAndReadsYearMonthDayHourMinute) {
       {"2023/02/31 10:00", at(2023, 2, 28, 10, 0)},     // to the month's last day
       {"2024/02/31 10:00", at(2024, 2, 29, 10, 0)},
       {"3000/01/01 00:00", at(2038, 1, 1, 0, 0)},
+      {"12/03/04 05:06", at(2012, 3, 4, 5, 6)},  // a two-digit year is this century's
+      {"0/1/1 0:0", at(2000, 1, 1, 0, 0)},
       {"2026/12/21", std::nullopt},
       {"", std::nullopt},
   };

@@ -6,6 +6,7 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "formats/product.h"
@@ -501,6 +502,31 @@ TEST_F(MainWindowTest, TheEmptyFieldHintsAndTheConvertButtonExplains) {
             "Convert the input to the output folder (F5)");
   // The hint is no text: the field stays empty for the conversion's checks.
   EXPECT_EQ(window_->InputFieldText(), "");
+}
+
+// A folder the picker made of a typed name is refused with a message and removed again: an
+// input folder must exist, and the output folder is never created.
+TEST_F(MainWindowTest, AFolderThePickerMadeOfATypedNameIsRefused) {
+  std::vector<std::string> warnings;
+  shell::Hooks().warning = [&](const std::string& text) { warnings.push_back(text); };
+  const std::string typed = scratch_ / "card/day";
+  shell::Hooks().pickFolder = [&](const std::string&, const std::string&) {
+    // As the toolkit's completion does while the picker is open.
+    std::filesystem::create_directories(typed);
+    std::filesystem::last_write_time(typed, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(1));
+    return std::optional<std::string>(typed);
+  };
+  window_->RunCommand(shell::kCmdSelectInputFolder);
+  EXPECT_TRUE(window_->Queue().empty());
+  EXPECT_EQ(window_->InputFieldText(), "");
+  window_->RunCommand(shell::kCmdSelectOutputFolder);
+  EXPECT_EQ(window_->FolderListText(), "");
+  EXPECT_EQ(shell::ShellSettings().RecentOutFolders, "");
+  ASSERT_EQ(warnings.size(), 2u);
+  for (const std::string& w : warnings)
+    EXPECT_EQ(w, "The folder " + typed + " does not exist. Please, select an existing folder.");
+  EXPECT_FALSE(std::filesystem::exists(typed));
+  EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "card"));
 }
 
 }  // namespace
