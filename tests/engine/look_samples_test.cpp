@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/load/look/camera_look.h"
+#include "engine/load/preview.h"
 #include "engine/load/raw_render.h"
 #include "support/conversion.h"
 #include "support/exif_probe.h"
@@ -73,6 +75,29 @@ TEST_P(CameraLookOnSamples, ComesNearThePreviewAndKeepsTheDetail) {
   EXPECT_GE(after.placed, 0.0);
   EXPECT_LE(after.placed, c.cameraAtMost) << "whole frames " << after.frame;
   EXPECT_GE(test::DetailCorrelation(camera.image.get(), neutral.image.get()), 0.85);
+}
+
+TEST(CameraLookOnSample, FortyEightBitsKeepSixteenBitsOfTheLook) {
+  const std::string source = test::SamplePath(RV_SAMPLES_DIR, "lg_g4_h815.dng");
+  if (!test::FileExists(source)) GTEST_SKIP() << source << " is not on this machine";
+  test::ScratchDir dir;
+  const std::string path = dir / "lg_g4_h815.dng";
+  std::filesystem::copy_file(source, path);
+  Settings s = test::CommandLineSettings();
+  s.RawLoadAs = kRawLoadAs48;
+  std::string loaded;
+  const Image image = LoadRawPicture(path, s, &loaded);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.Bpp(), 48u);
+  EXPECT_TRUE(HasCameraLook(image.get()));
+  EXPECT_NE(loaded.find("RAW look: camera ("), std::string::npos) << loaded;
+  std::set<uint16_t> levels;
+  std::set<uint8_t> coarse;
+  for (unsigned y = 0; y < image.Height(); ++y) {
+    const auto* px = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(image.get(), static_cast<int>(y)));
+    for (unsigned x = 0; x < image.Width(); ++x) levels.insert(px[x].green), coarse.insert(px[x].green >> 8);
+  }
+  EXPECT_GT(levels.size(), 8 * coarse.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
