@@ -3,15 +3,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "cli/debug_report.h"
 #include "cli/driver.h"
 #include "cli/settings_check.h"
 #include "engine/batch/batch.h"
+#include "engine/batch/input_list.h"
 #include "engine/batch/queue.h"
 #include "engine/batch/report.h"
 #include "engine/console.h"
@@ -19,6 +19,7 @@
 #include "engine/load/file_info.h"
 #include "engine/job.h"
 #include "engine/finish/output.h"
+#include "engine/finish/write_rule.h"
 #include "text/language_table.h"
 #include "text/template.h"
 
@@ -59,6 +60,11 @@ class StopSignals {
 // The line on standard error that rewrites itself while a batch runs on a terminal.
 class ProgressLine {
  public:
+  // Columns of the terminal on standard error, asked at each redraw (it may be resized); 0 unknown.
+  static std::size_t TerminalWidth() {
+    winsize size {};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  }
   ProgressLine(bool shown, std::size_t total) : shown_(shown), total_(total) {}
   void Update(std::size_t done) {
     if (!shown_) return;
@@ -69,11 +75,15 @@ class ProgressLine {
     const double rate = seconds > 0 ? done / seconds : 0;
     char text[160];
     if (rate > 0 && done < total_)
-      std::snprintf(text, sizeof text, "\r\033[K%zu of %zu files, %.1f files/s, %.0f s left", done, total_, rate,
+      std::snprintf(text, sizeof text, "%zu of %zu files, %.1f files/s, %.0f s left", done, total_, rate,
                     (total_ - done) / rate);
     else
-      std::snprintf(text, sizeof text, "\r\033[K%zu of %zu files", done, total_);
-    Write(text);
+      std::snprintf(text, sizeof text, "%zu of %zu files", done, total_);
+    // Shorter than the terminal is wide: a line that wraps cannot be taken back by "\r", and
+    // each redraw would leave a copy above.
+    std::string line = text;
+    if (const std::size_t width = TerminalWidth(); width > 0 && line.size() >= width) line.resize(width - 1);
+    Write(("\r\033[K" + line).c_str());
     drawn_ = true;
   }
   // Before a line of standard output: the terminal shows both streams on one screen.
@@ -95,35 +105,49 @@ class ProgressLine {
   Clock::time_point start_ = Clock::now(), lastDrawn_;
 };
 
+// A name as a status line shows it: one line whatever bytes it holds. A control byte is
+// written as its C escape ("\n", "\t", "\r", else "\xNN"), a backslash doubled.
+std::string Shown(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (byte < 0x20 || byte == 0x7F) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x", out += hex[byte >> 4], out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string StatusLine(const BatchFileResult& r) {
-  const std::string& input = r.input;
+  const std::string input = Shown(r.input);
   switch (r.status) {
     case BatchStatus::Converted:
-      return "[OK] " + input + " -> " + r.output + (r.note.empty() ? "" : " (" + r.note + ")");
-    case BatchStatus::Skipped: return "[SKIPPED] " + input + ": " + r.reason;
-    case BatchStatus::Failed: return FailureLine(input, r.reason);
+      return "[OK] " + input + " -> " + Shown(r.output) + (r.note.empty() ? "" : " (" + Shown(r.note) + ")");
+    case BatchStatus::Skipped: return "[SKIPPED] " + input + ": " + Shown(r.reason);
+    case BatchStatus::Failed: return FailureLine(input, Shown(r.reason));
     case BatchStatus::NotStarted: break;
   }
   return {};
 }
 
-// Every input of the run: the -i values, then the lines of each list. Empty with an error
-// text when a list cannot be read.
+// Every input of the run: the -i values, then the names of each list. Empty with an error
+// text when a list cannot be read. The lists are files the run reads: no output replaces one.
 std::vector<std::string> CollectInputs(const RunFlags& flags, std::string& error) {
   std::vector<std::string> inputs = flags.inputs;
-  for (const std::string& list : flags.inputLists) {
-    if (list == "-") {
-      const auto lines = ReadInputList(std::cin);
-      inputs.insert(inputs.end(), lines.begin(), lines.end());
-      continue;
-    }
-    std::ifstream in(list);
-    if (!in) {
+  for (const RunFlags::InputList& list : flags.inputLists) {
+    std::string why;
+    if (!ReadInputListFile(list.path, list.nulSeparated, inputs, why)) {
       error = "Error: Invalid input list";
       return {};
     }
-    const auto lines = ReadInputList(in);
-    inputs.insert(inputs.end(), lines.begin(), lines.end());
+    if (list.path != "-") RunWriteRule().Protect(list.path);
   }
   return inputs;
 }
@@ -154,8 +178,17 @@ std::string PrepareBatch(const RunFlags& flags, Settings& s, ConversionJob& job,
     if (auto e = SettleOutputFolder(job); !e.empty()) return e;
   }
   if (auto e = CheckConversionSettings(s, job, job.LogMode == "DEBUG", start.font); !e.empty()) return e;
-  if (!flags.report.empty() && !start.report.Open(flags.report)) return "Error: Invalid report file";
   PrepareOutputFormat(job.OutputExtension, s, job);
+  return {};
+}
+
+// The report, once the files are listed: never a file the run reads (an input, a list, a
+// profile). "" or the error line.
+std::string OpenReport(const std::string& path, Batch& batch, BatchReport& report) {
+  if (path.empty()) return {};
+  if (batch.Reads(path)) return "Error: Invalid report file (a file this run reads)";
+  if (!report.Open(path)) return "Error: Invalid report file";
+  batch.Protect(path);
   return {};
 }
 
@@ -183,13 +216,21 @@ void ConvertShowingProgress(Batch& batch, std::size_t queued, bool quiet, bool d
   progress.Clear();
 }
 
+int ReportFailure(const BatchReport& report) {
+  PrintLine("Error: The report could not be written (" + report.Error() + ")");
+  return kExitError;
+}
+
 // The last lines and the exit code.
-int EndOfBatch(const BatchTally& tally, bool quiet) {
-  const bool stopped = gSignal != 0;
-  // Quiet, the end is said only when nothing came of the batch.
-  if (!quiet || !BatchComplete(false, tally)) PrintLine(BatchEndStatus(stopped, tally));
-  if (!quiet) PrintLine(BatchSummaryLine(tally));
-  if (stopped) return gSignal == SIGTERM ? kExitTerminated : kExitInterrupted;
+int EndOfBatch(const BatchTally& tally, bool stopped, bool quiet) {
+  if (stopped) {
+    PrintLine(BatchStoppedLine(tally));  // also quiet: a stopped run always says so
+  } else {
+    // Quiet, the end is said only when nothing came of the batch.
+    if (!quiet || !BatchComplete(false, tally)) PrintLine(BatchEndStatus(false, tally));
+    if (!quiet) PrintLine(BatchSummaryLine(tally));
+  }
+  if (gSignal) return gSignal == SIGTERM ? kExitTerminated : kExitInterrupted;
   if (tally.failed == 0) return kExitOk;
   return tally.converted == 0 ? kExitNothingConverted : kExitSomeFailed;
 }
@@ -217,23 +258,35 @@ int RunBatch(const RunFlags& flags) {
   }
   if (!quiet) PrintLine(GetText("General", "Importing"));
   Batch batch(s, job, BatchOptionsOf(s));
-  const auto onFinished = [&](const BatchFileResult& r) { start.report.Add(r); };
-  std::vector<BatchFileResult> missing;
+  std::vector<BatchFileResult> unqueued;
   const std::size_t queued =
-      batch.List(start.inputs, start.queueOptions, [&](const BatchFileResult& r) { missing.push_back(r); });
+      batch.List(start.inputs, start.queueOptions, [&](const BatchFileResult& r) { unqueued.push_back(r); });
+  if (std::string e = OpenReport(flags.report, batch, start.report); !e.empty()) {
+    PrintLine(e);
+    return kExitError;
+  }
+  // A report that cannot be written ends the run once the running files are finished.
+  bool reportFailed = false;
+  const auto onFinished = [&](const BatchFileResult& r) {
+    if (!start.report.Add(r) && !reportFailed) {
+      reportFailed = true;
+      batch.Stop();
+    }
+  };
   if (!quiet) PrintLine(FillTemplate(GetText("Msg", "Import complete"), std::to_string(queued)));
-  for (const BatchFileResult& r : missing) {
+  for (const BatchFileResult& r : unqueued) {
     PrintAlert(StatusLine(r));
     onFinished(r);
   }
   if (queued == 0) {
     PrintLine(GetText("Msg", "Conversion is not complete"));
     PrintLine(GetText("Msg", "Empty input files"));
-    return kExitNothingConverted;
+    return reportFailed ? ReportFailure(start.report) : kExitNothingConverted;
   }
   if (!quiet) PrintLine(GetText("General", "Converting"));
   ConvertShowingProgress(batch, queued, quiet, job.LogMode == "DEBUG", onFinished);
-  return EndOfBatch(batch.Tally(), quiet);
+  const int code = EndOfBatch(batch.Tally(), batch.Stopping(), quiet);
+  return reportFailed ? ReportFailure(start.report) : code;
 }
 
 }  // namespace rv

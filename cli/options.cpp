@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/finish/write_rule.h"
 #include "formats/keywords.h"
 #include "settings/strict_values.h"
 #include "text/strings.h"
@@ -14,7 +15,9 @@ namespace {
 
 // The options that set no Settings field. The field options are the .option column of the
 // settings table (settings_fields.h) and are not repeated here.
-enum class JobAction : uint8_t { Input, Output, Conversion, Profile, Debug, Quiet, Pause, InputList, Shard, Report };
+enum class JobAction : uint8_t {
+  Input, Output, Conversion, Profile, Debug, Quiet, Pause, InputList, InputList0, Shard, Report
+};
 
 struct JobOption {
   const char* shortName;  // nullptr when the option has only the long form
@@ -31,6 +34,7 @@ constexpr JobOption kJobOptions[] = {
     {"-Q", "--QUIET", JobAction::Quiet},
     {"-P", "--PAUSE", JobAction::Pause},
     {nullptr, "--INPUT-LIST", JobAction::InputList},
+    {nullptr, "--INPUT-LIST0", JobAction::InputList0},
     {nullptr, "--SHARD", JobAction::Shard},
     {nullptr, "--REPORT", JobAction::Report},
 };
@@ -171,16 +175,18 @@ std::string ParseOptions(const std::vector<std::string>& params, Settings& s, Co
           IniDocument doc;
           if (!ReadIniFile(value, doc)) return kErrorProfile;
           if (auto error = ApplyProfile(doc, s); !error.empty()) return error;
+          RunWriteRule().Protect(value);  // read by the run: no output may replace it
           break;
         }
         case JobAction::InputList:
+        case JobAction::InputList0:
         case JobAction::Shard:
         case JobAction::Report: {
           // Long forms only, with "=": "--input-list=-" reads standard input.
           const std::string value = OptionValue(params[i]);
           if (value.empty() || StartsWith(value, "--")) return kErrorParameterCount;
-          if (option->action == JobAction::InputList) {
-            flags.inputLists.push_back(value);
+          if (option->action == JobAction::InputList || option->action == JobAction::InputList0) {
+            flags.inputLists.push_back({value, option->action == JobAction::InputList0});
             job.CommandLineRun = 1;
           } else if (option->action == JobAction::Shard) {
             flags.shard = value;

@@ -16,7 +16,11 @@ struct RunFlags {
   bool quiet = false;
   bool pause = false;
   std::vector<std::string> inputs;      // every -i, in order
-  std::vector<std::string> inputLists;  // every --input-list ("-" is standard input)
+  struct InputList {
+    std::string path;           // "-" is standard input
+    bool nulSeparated = false;  // --input-list0
+  };
+  std::vector<InputList> inputLists;  // every --input-list and --input-list0, in order
   std::string shard;                    // --shard=K/N as given
   std::string report;                   // --report=FILE
 };

@@ -86,6 +86,7 @@ constexpr TextPair kBuiltinTable[] = {
     {"Folder not found", "The folder %s1% does not exist. Please, select an existing folder."},
     {"Batch summary", "%s1% (%s2% skipped, %s3% failed)"},
     {"Invalid batch setting", "Invalid %s1% value in the settings!"},
+    {"Batch stopped", "Conversion stopped: %s1% of %s2% files converted, %s3% not started"},
     {"_GROUP_", "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Output Folder", "Select Output Folder"},

@@ -19,17 +19,25 @@ BatchOptions BatchOptionsOf(const Settings& s) {
   return options;
 }
 
-Batch::Batch(const Settings& s, const ConversionJob& job, BatchOptions options) : run_(s, job, std::move(options)) {}
+Batch::Batch(const Settings& s, const ConversionJob& job, BatchOptions options) : run_(s, job, std::move(options)) {
+  run_.Rule() = RunWriteRule();  // what the run read before: profiles, input lists, the report
+}
+
+bool Batch::Reads(const std::string& path) { return run_.Rule().Protects(path); }
 
 std::size_t Batch::List(const std::vector<std::string>& inputs, const QueueOptions& options, const Sink& onFinished) {
   queue_ = BuildBatchQueue(inputs, options);
-  tally_.total = queue_.tasks.size() + queue_.missing.size();
-  for (const std::string& missing : queue_.missing) {
+  tally_.total = queue_.tasks.size() + queue_.missing.size() + queue_.irregular.size();
+  const auto fail = [&](const std::string& input, const char* reason) {
     BatchFileResult r;
-    r.input = missing, r.status = BatchStatus::Failed, r.reason = "no such file or folder";
+    r.input = input, r.status = BatchStatus::Failed, r.reason = reason;
     tally_.Add(r);
     if (onFinished) onFinished(r);
-  }
+  };
+  for (const std::string& missing : queue_.missing) fail(missing, "no such file or folder");
+  for (const std::string& irregular : queue_.irregular) fail(irregular, "not a regular file");
+  // Every queued file is read by the run, so no output of it may replace one.
+  for (const QueuedTask& task : queue_.tasks) run_.Rule().Protect(task.input);
   return queue_.tasks.size();
 }
 

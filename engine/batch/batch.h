@@ -29,12 +29,19 @@ class Batch {
   // The settings, job and options must outlive the batch.
   Batch(const Settings& s, const ConversionJob& job, BatchOptions options);
 
-  // Lists the inputs into the queue and the tally's total; each input that names nothing is
-  // counted failed and handed to onFinished. Returns the number of files queued.
+  // Lists the inputs into the queue and the tally's total; each input that names nothing or
+  // is not a regular file is counted failed and handed to onFinished. Returns the number of
+  // files queued.
   std::size_t List(const std::vector<std::string>& inputs, const QueueOptions& options, const Sink& onFinished);
   // Converts the queued files; onFinished sees each one once the tally has counted it, on
   // this thread, also the ones that never started after Stop.
   void Convert(const Sink& onFinished, const std::function<void()>& onTick = {});
+
+  // True when path is a file the run reads (after List: a queued file too): nothing may
+  // write it.
+  bool Reads(const std::string& path);
+  // A file the run writes itself (the report): no output may replace it either.
+  void Protect(const std::string& path) { run_.Rule().Protect(path); }
 
   // Safe from a signal handler and from any thread.
   void Stop() { run_.Stop(); }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include "engine/batch/protocol.h"
@@ -119,10 +121,29 @@ bool NameKnownBeforeDecoding(const Settings& s) {
   return true;
 }
 
-std::string DeathReason(int status) {
-  std::string reason = "the decoder stopped on this file";
+std::string DeathReason(int status, bool saving) {
+  std::string reason = saving ? "the worker stopped while saving" : "the decoder stopped on this file";
   if (WIFSIGNALED(status)) reason += std::string(" (") + strsignal(WTERMSIG(status)) + ")";
   return reason;
+}
+
+// The temporary files a save to output leaves in its folder (".NAME.tmp-XXXXXX", see the
+// atomic save) that were made since since: a dead worker's, which nobody else will remove.
+void RemoveTemporaryFiles(const std::string& output, std::time_t since) {
+  const std::size_t slash = output.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
+  const std::string prefix = "." + output.substr(slash + 1).substr(0, 200) + ".tmp-";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string path = (slash == std::string::npos ? "" : folder) + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && st.st_mtime >= since)
+      unlink(path.c_str());
+  }
+  closedir(dir);
 }
 
 struct Worker {
@@ -130,6 +151,8 @@ struct Worker {
   int fd = -1;
   bool ready = false;
   const QueuedTask* task = nullptr;
+  std::string saving;  // the output its file is being saved to, once the claim is answered
+  std::time_t handedOut = 0;
 };
 
 // The environment of a worker: this one with the decoder's thread budget, and the allocator
@@ -245,7 +268,7 @@ class Dispatch {
   }
 
   void Report(BatchFileResult r, const QueuedTask& task) {
-    r.input = task.input, r.position = task.position;
+    r.input = task.input, r.position = task.position + 1;
     onFinished_(r);
   }
   void Fail(const QueuedTask& task, const std::string& reason) {
@@ -267,6 +290,8 @@ class Dispatch {
         // Should the worker have gone, the poll finds it and reports this file with it.
         SendMessage(w.fd, TaskMessage(task, folder));
         w.task = &task;
+        w.saving.clear();
+        w.handedOut = std::time(nullptr);
       }
     }
   }
@@ -279,7 +304,11 @@ class Dispatch {
     if (!folder.empty()) probe.OutputFolder = folder;
     probe.FileNumber = task.fileNumber, probe.RandomNumber = task.randomNumber;
     const std::string wanted = OutputPathOf(s_, job_, probe, FileResult{});
-    OutputClaimResult claim = names_.Claim(wanted);
+    OutputClaimResult claim = ClaimFor(task, wanted);
+    if (!claim.refusal.empty()) {
+      Fail(task, claim.refusal);
+      return false;
+    }
     if (!claim.path) {
       BatchFileResult r;
       r.status = BatchStatus::Skipped, r.output = wanted, r.reason = claim.note;
@@ -313,8 +342,13 @@ class Dispatch {
         w.ready = true;
       } else if (kind == MessageKind::Claim && w.task) {
         const std::optional<std::string> wanted = ReadClaim(m);
-        if (wanted) SendMessage(w.fd, ClaimAnswerMessage(Claim(*w.task, *wanted)));
-        else Broken(w);
+        if (!wanted) {
+          Broken(w);
+          continue;
+        }
+        const OutputClaimResult claim = Claim(*w.task, *wanted);
+        if (claim.path) w.saving = *claim.path;
+        SendMessage(w.fd, ClaimAnswerMessage(claim));
       } else if (kind == MessageKind::Done && w.task) {
         std::optional<BatchFileResult> r = ReadDone(m);
         if (!r) {
@@ -323,6 +357,7 @@ class Dispatch {
         }
         const QueuedTask& task = *w.task;
         w.task = nullptr;
+        ReleaseNames(task, r->status == BatchStatus::Converted ? r->output : std::string());
         Report(std::move(*r), task);
       } else {
         Broken(w);
@@ -333,14 +368,37 @@ class Dispatch {
   // The name claimed at hand-out, unless the clock moved a date placeholder since.
   OutputClaimResult Claim(const QueuedTask& task, const std::string& wanted) {
     const auto it = assigned_.find(task.position);
-    return it != assigned_.end() && it->second.first == wanted ? it->second.second : names_.Claim(wanted);
+    return it != assigned_.end() && it->second.first == wanted ? it->second.second : ClaimFor(task, wanted);
+  }
+
+  // Every name of the batch is decided here: first the write rule (no file the run reads, no
+  // file outside the output folder), then the names of the batch and the file system.
+  OutputClaimResult ClaimFor(const QueuedTask& task, const std::string& wanted) {
+    const std::string folder =
+        job_.OutputFolder.empty() ? task.input.substr(0, task.input.rfind('/') + 1) : job_.OutputFolder;
+    OutputClaimResult claim;
+    claim.refusal = options_.rule.Refusal(wanted, folder);
+    if (!claim.refusal.empty()) return claim;
+    claim = names_.Claim(wanted);
+    if (claim.path) held_[task.position].push_back(*claim.path);
+    return claim;
+  }
+
+  // The file has ended: the names it claimed and did not write are free again.
+  void ReleaseNames(const QueuedTask& task, const std::string& written) {
+    const auto it = held_.find(task.position);
+    if (it == held_.end()) return;
+    for (const std::string& name : it->second)
+      if (name != written) names_.Release(name);
+    held_.erase(it);
   }
 
   // The worker has gone: its file fails with the reason of its end.
   void Lost(Worker& w) {
     int status = 0;
     Reap(w, &status);
-    if (w.task) Fail(*w.task, DeathReason(status));
+    if (w.task) Forsake(w);
+    if (w.task) Fail(*w.task, DeathReason(status, !w.saving.empty()));
     else if (!w.ready) ++startFailures_;
     w.task = nullptr;
   }
@@ -350,8 +408,15 @@ class Dispatch {
   void Broken(Worker& w) {
     if (w.pid > 0) kill(w.pid, SIGKILL);
     Reap(w);
+    if (w.task) Forsake(w);
     if (w.task) Fail(*w.task, "the worker sent a broken message");
     w.task = nullptr;
+  }
+
+  // What a worker that is gone leaves of its file: its temporary file and its claims.
+  void Forsake(const Worker& w) {
+    if (!w.saving.empty()) RemoveTemporaryFiles(w.saving, w.handedOut);
+    ReleaseNames(*w.task, "");
   }
 
   void ForgetFinishedHandOuts() {
@@ -390,6 +455,7 @@ class Dispatch {
   const bool predictable_;
   // Names claimed at hand-out: position -> the name the mask gave and what the claim decided.
   std::map<std::size_t, std::pair<std::string, OutputClaimResult>> assigned_;
+  std::map<std::size_t, std::vector<std::string>> held_;  // position -> the names its claims took
   std::string program_;
   std::vector<std::string> env_;
   Message session_;

@@ -10,6 +10,7 @@
 #include "engine/batch/file_result.h"
 #include "engine/batch/output_names.h"
 #include "engine/batch/queue.h"
+#include "engine/finish/write_rule.h"
 #include "engine/job.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,7 @@ struct BatchOptions {
   int jobs = 0;                      // worker processes; 0 picks them (AutomaticJobs)
   IfExists ifExists = IfExists::Overwrite;
   std::string workerProgram;         // "" is this program (/proc/self/exe)
+  WriteRule rule;                    // the files no output may replace
 };
 
 // Online cores, at most the user's own OMP_NUM_THREADS, lowered so that that many conversions
@@ -41,6 +43,9 @@ class BatchRun {
   // task that never started is reported NotStarted. Returns the number of workers used.
   int Run(const std::vector<QueuedTask>& tasks, const FinishedSink& onFinished,
           const std::function<void()>& onTick = {});
+
+  // The rule the claims follow; add the run's inputs before Run.
+  WriteRule& Rule() { return options_.rule; }
 
   // Safe from a signal handler and from any thread.
   void Stop() { stop_.store(true); }

@@ -19,7 +19,7 @@ struct BatchFileResult {
   std::string output;  // written (or, when skipped, the one that was there)
   std::string reason;  // why it failed or was skipped
   std::string note;    // why a converted file's name differs from the mask's
-  std::size_t position = 0;  // in the sorted list of every input; 0 for an input that named nothing
+  std::size_t position = 0;  // in the sorted list of every input, counted from 1; 0 outside it
   unsigned width = 0, height = 0;
   int64_t milliseconds = 0;
   std::vector<std::string> debugLines;  // the file's block of the debug report

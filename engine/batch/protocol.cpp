@@ -11,6 +11,7 @@ constexpr const char* kSession = "SESSION";
 constexpr const char* kTask = "TASK";
 constexpr const char* kPath = "PATH";
 constexpr const char* kSkip = "SKIP";
+constexpr const char* kRefuse = "REFUSE";
 constexpr const char* kReady = "READY";
 constexpr const char* kClaim = "CLAIM";
 constexpr const char* kDone = "DONE";
@@ -37,7 +38,8 @@ MessageKind KindOf(const Message& m) {
   if (m.empty()) return MessageKind::Unknown;
   static const std::pair<const char*, MessageKind> kinds[] = {
       {kSession, MessageKind::Session}, {kTask, MessageKind::Task},   {kPath, MessageKind::Path},
-      {kSkip, MessageKind::Skip},       {kReady, MessageKind::Ready}, {kClaim, MessageKind::Claim},
+      {kSkip, MessageKind::Skip},       {kRefuse, MessageKind::Refuse}, {kReady, MessageKind::Ready},
+      {kClaim, MessageKind::Claim},
       {kDone, MessageKind::Done},
   };
   for (const auto& [word, kind] : kinds)
@@ -99,15 +101,18 @@ std::optional<std::string> ReadClaim(const Message& m) {
 }
 
 Message ClaimAnswerMessage(const OutputClaimResult& claim) {
+  if (!claim.refusal.empty()) return {kRefuse, claim.refusal, claim.note};
   return claim.path ? Message{kPath, *claim.path, claim.note} : Message{kSkip, "", claim.note};
 }
 
 std::optional<OutputClaimResult> ReadClaimAnswer(const Message& m) {
   const MessageKind kind = KindOf(m);
-  if (m.size() != 3 || (kind != MessageKind::Path && kind != MessageKind::Skip)) return std::nullopt;
-  if (kind == MessageKind::Path && m[1].empty()) return std::nullopt;
+  if (m.size() != 3 || (kind != MessageKind::Path && kind != MessageKind::Skip && kind != MessageKind::Refuse))
+    return std::nullopt;
+  if (kind != MessageKind::Skip && m[1].empty()) return std::nullopt;
   OutputClaimResult claim;
   if (kind == MessageKind::Path) claim.path = m[1];
+  if (kind == MessageKind::Refuse) claim.refusal = m[1];
   claim.note = m[2];
   return claim;
 }

@@ -3,7 +3,7 @@
 // its reading. A message that does not read as its kind is broken: the side that gets it
 // fails the file it is about, never the whole batch.
 //
-//   batch -> worker: SESSION (once), TASK (a file), PATH or SKIP (the answer to a CLAIM)
+//   batch -> worker: SESSION (once), TASK (a file), PATH, SKIP or REFUSE (the answer to a CLAIM)
 //   worker -> batch: READY (once), CLAIM (the output it would write), DONE (the file's result)
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@
 
 namespace rv {
 
-enum class MessageKind { Session, Task, Path, Skip, Ready, Claim, Done, Unknown };
+enum class MessageKind { Session, Task, Path, Skip, Refuse, Ready, Claim, Done, Unknown };
 MessageKind KindOf(const Message& message);
 
 // Every setting and the run-wide part of the job.
@@ -38,7 +38,7 @@ Message ReadyMessage();
 Message ClaimMessage(const std::string& wanted);
 std::optional<std::string> ReadClaim(const Message& message);
 
-// PATH with the path to write, or SKIP; both with the note.
+// PATH with the path to write, SKIP, or REFUSE with the reason the file fails; each with the note.
 Message ClaimAnswerMessage(const OutputClaimResult& claim);
 std::optional<OutputClaimResult> ReadClaimAnswer(const Message& message);
 

@@ -1,6 +1,7 @@
 #include "engine/batch/queue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -33,13 +34,18 @@ std::string FolderWithSlash(std::string folder) {
 // file -> sub-folder; the first way a file is reached decides its sub-folder.
 using Found = std::map<std::string, std::string>;
 
-void AddFolder(const std::string& folder, bool recursive, Found& found) {
+void AddFolder(const std::string& folder, bool recursive, Found& found, std::set<std::string>& irregular) {
   std::error_code ec;
   const std::string root = FolderWithSlash(CleanPath(folder));
   const auto options = fs::directory_options::skip_permission_denied;
   auto visit = [&](const fs::directory_entry& entry) {
     std::error_code e;
-    if (!entry.is_regular_file(e) || !HasInputExtension(entry.path().filename().string())) return;
+    if (!HasInputExtension(entry.path().filename().string())) return;
+    if (!entry.is_regular_file(e)) {
+      // A folder named like a RAW file is just a folder; anything else would hang or fail a worker.
+      if (!entry.is_directory(e)) irregular.insert(CleanPath(entry.path().string()));
+      return;
+    }
     const std::string file = CleanPath(entry.path().string());
     const std::string parent = FolderWithSlash(entry.path().parent_path().lexically_normal().string());
     found.emplace(file, parent.size() > root.size() ? parent.substr(root.size()) : std::string());
@@ -57,13 +63,16 @@ void AddFolder(const std::string& folder, bool recursive, Found& found) {
 BatchQueue BuildBatchQueue(const std::vector<std::string>& inputs, const QueueOptions& options) {
   BatchQueue queue;
   Found found;
+  std::set<std::string> irregular;
   for (const std::string& input : inputs) {
     std::error_code ec;
     const fs::file_status status = fs::status(input, ec);
-    if (fs::is_directory(status)) AddFolder(input, options.recursive, found);
-    else if (fs::exists(status)) found.emplace(CleanPath(input), std::string());  // named files keep any extension
+    if (fs::is_directory(status)) AddFolder(input, options.recursive, found, irregular);
+    else if (fs::is_regular_file(status)) found.emplace(CleanPath(input), std::string());  // named files keep any extension
+    else if (fs::exists(status) || ec.value() == ELOOP) irregular.insert(CleanPath(input));
     else queue.missing.push_back(input);
   }
+  queue.irregular.assign(irregular.begin(), irregular.end());
   // Two names of one file (a hard or symbolic link) convert it once, under the first name.
   std::set<std::pair<dev_t, ino_t>> seen;
   for (auto it = found.begin(); it != found.end();) {

@@ -25,10 +25,12 @@ struct BatchQueue {
   std::vector<QueuedTask> tasks;
   std::size_t total = 0;                // files before sharding
   std::vector<std::string> missing;     // inputs that name nothing
+  std::vector<std::string> irregular;   // found or named, but not a regular file: a FIFO, a device, a link loop
 };
 
 // Files and folders in any order; a folder gives its files with an input extension (its
-// sub-folders too when recursive). A file named twice, or reached twice, is queued once; the
+// sub-folders too when recursive); an entry with an input extension that is no regular file
+// (and no folder) is irregular, as a named input that is neither. A file named twice, or reached twice, is queued once; the
 // list is sorted by path in byte order, then reduced to the shard.
 BatchQueue BuildBatchQueue(const std::vector<std::string>& inputs, const QueueOptions& options);
 

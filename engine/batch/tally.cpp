@@ -37,6 +37,11 @@ std::string BatchSummaryLine(const BatchTally& tally) {
                       std::to_string(tally.failed));
 }
 
+std::string BatchStoppedLine(const BatchTally& tally) {
+  return FillTemplate(GetText("Msg", "Batch stopped"), std::to_string(tally.converted), std::to_string(tally.total),
+                      std::to_string(tally.notStarted));
+}
+
 bool BatchComplete(bool stopped, const BatchTally& tally) {
   return !stopped && (tally.converted > 0 || tally.skipped - tally.notStarted >= tally.total);
 }

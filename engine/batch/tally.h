@@ -32,6 +32,9 @@ std::string FilesConvertedLine(const BatchTally& tally);
 // The command line's last line: FilesConvertedLine, and the counts when some file was not
 // converted: "Files converted: 3 of 5 (1 skipped, 1 failed)".
 std::string BatchSummaryLine(const BatchTally& tally);
+// The command line's last line of a stopped run: "Conversion stopped: 9 of 15 files converted,
+// 6 not started".
+std::string BatchStoppedLine(const BatchTally& tally);
 // True when the batch ends as "Conversion complete": not stopped, and something was
 // converted or every file was skipped because its output exists.
 bool BatchComplete(bool stopped, const BatchTally& tally);

@@ -69,17 +69,15 @@ int RunBatchWorker(int fd) {
     task.RandomNumber = sent->task.randomNumber;
     if (FaultRequestedFor("RAWVELIN_TEST_WORKER_CRASH", task.InputFile)) std::raise(SIGSEGV);
 
-    const OutputClaim claim = [&](const std::string& wanted, std::string& note) -> std::optional<std::string> {
+    const OutputClaim claim = [&](const std::string& wanted) -> ClaimAnswer {
       Message answer;
       std::optional<OutputClaimResult> result;
       if (!SendMessage(fd, ClaimMessage(wanted)) || !ReceiveMessage(fd, answer) ||
           !(result = ReadClaimAnswer(answer))) {
         open = false;
-        note = "the batch has gone";
-        return std::nullopt;
+        return {std::nullopt, "the batch has gone", ""};
       }
-      note = result->note;
-      return result->path;
+      return *result;
     };
     const auto start = std::chrono::steady_clock::now();
     const FileResult file = ConvertAndReport(s, job, task, debug, claim);

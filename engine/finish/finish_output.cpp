@@ -3,6 +3,7 @@
 #include "engine/console.h"
 #include "engine/finish/metadata_copy.h"
 #include "engine/finish/same_file.h"
+#include "engine/finish/write_rule.h"
 
 namespace rv {
 
@@ -11,12 +12,16 @@ FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const File
                          const PostWriteStep& lastStep, FIBITMAP* saved) {
   std::string note;
   if (claim) {
-    const std::optional<std::string> path = claim(file.OutputFile, note);
-    if (!path) return FileOutcome::Failed(FileStage::Skipped, note);
-    file.OutputFile = *path;
+    const ClaimAnswer answer = claim(file.OutputFile);
+    if (!answer.refusal.empty()) return FileOutcome::Failed(FileStage::Save, answer.refusal);
+    if (!answer.path) return FileOutcome::Failed(FileStage::Skipped, answer.note);
+    file.OutputFile = *answer.path;
+    note = answer.note;
   }
   if (WouldOverwriteInput(task.InputFile, file.OutputFile))
     return FileOutcome::Failed(FileStage::Save, "the output would overwrite the input file");
+  if (const std::string refusal = RunWriteRule().Refusal(file.OutputFile, task.OutputFolder); !refusal.empty())
+    return FileOutcome::Failed(FileStage::Save, refusal);
   if (s.KeepSubfolders && !task.SubFolder.empty()) CreateSubFolders(task.OutputFolder, file.OutputFile);
   const PostWriteStep metadata = MetadataWriter(s, job.OutputFif, task.InputFile, width, height,
                                                 [&job](const std::string& line) {

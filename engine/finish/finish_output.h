@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/file_task.h"
+#include "engine/finish/claim.h"
 #include "engine/job.h"
 #include "engine/outcome.h"
 #include "engine/finish/save.h"
@@ -13,15 +14,13 @@
 
 namespace rv {
 
-// Asked with the output path the file would be written to, before anything is written: the
-// path to write, or nothing to skip the file. The batch uses it to keep outputs apart.
-using OutputClaim = std::function<std::optional<std::string>(const std::string& wanted, std::string& note)>;
 
 // Writes the output to path, running afterWrite on the temporary file before the rename;
 // false with the system's reason in why.
 using OutputWriter = std::function<bool(const std::string& path, const PostWriteStep& afterWrite, std::string& why)>;
 
-// file.OutputFile as the mask gave it, settled by claim; never the input file itself; kept
+// file.OutputFile as the mask gave it, settled by claim; never the input file itself, a file
+// the run reads (RunWriteRule) or a file outside the task's output folder; kept
 // sub-folders made; then written by write with the metadata of the Metadata setting for a
 // width x height picture (saved: the picture FreeImage writes, whose own tags fill gaps),
 // and lastStep after it on the temporary file.

@@ -268,21 +268,34 @@ TEST_F(BatchTest, InterruptFinishesRunningFilesAndCompletesTheReport) {
   rv::test::DngOptions big;
   big.width = 1600, big.height = 1200;
   for (int i = 0; i < 16; ++i) Dng("big/f" + std::to_string(i + 10) + ".dng", big);
-  // Interrupted once the first file is reported: the rest must not start.
-  const auto r = Shell(
-      "\"$VELINXCMD\" -i big -o out --raw-load-as=24 --jobs=2 --report=report.jsonl -q & pid=$!\n"
-      "while [ ! -s report.jsonl ]; do sleep 0.01; done\n"
-      "kill -INT $pid; wait $pid; echo exit=$?");
-  EXPECT_EQ(r.out, "exit=130\n");
-  const auto lines = Lines(dir_ / "report.jsonl");
-  EXPECT_EQ(lines.size(), 16u);
-  std::size_t ok = 0;
-  for (const auto& line : lines) ok += Field(line, "status") == "ok";
-  EXPECT_GE(ok, 1u);
-  EXPECT_LT(ok, 16u);
-  // Only whole pictures: one per converted file, no temporary file left behind.
-  EXPECT_EQ(Tree(out_).size(), ok);
-  for (const auto& name : Tree(out_)) EXPECT_FALSE(StartsWith(name, ".")) << name;
+  for (const auto& [signal, exitCode] : {std::pair<std::string, int>{"INT", 130}, {"TERM", 143}}) {
+    fs::remove_all(out_), fs::create_directories(out_);
+    fs::remove(dir_ / "report.jsonl");
+    // Stopped once the first file is reported: the rest must not start.
+    const auto r = Shell(
+        "\"$VELINXCMD\" -i big -o out --raw-load-as=24 --jobs=2 --report=report.jsonl -q & pid=$!\n"
+        "while [ ! -s report.jsonl ]; do sleep 0.01; done\n"
+        "kill -" + signal + " $pid; wait $pid; echo exit=$?");
+    const auto lines = Lines(dir_ / "report.jsonl");
+    EXPECT_EQ(lines.size(), 16u) << signal;
+    std::size_t ok = 0, notStarted = 0;
+    for (const auto& line : lines) {
+      ok += Field(line, "status") == "ok";
+      if (Field(line, "status") == "skipped") {
+        EXPECT_EQ(Field(line, "reason"), "not started: the run was stopped") << line;
+        ++notStarted;
+      }
+    }
+    EXPECT_GE(ok, 1u) << signal;
+    EXPECT_LT(ok, 16u) << signal;
+    EXPECT_EQ(ok + notStarted, 16u) << signal;
+    // Also quiet, a stopped run says so, with what became of the files.
+    EXPECT_EQ(r.out, "Conversion stopped: " + std::to_string(ok) + " of 16 files converted, " +
+                         std::to_string(notStarted) + " not started\nexit=" + std::to_string(exitCode) + "\n");
+    // Only whole pictures: one per converted file, no temporary file left behind.
+    EXPECT_EQ(Tree(out_).size(), ok) << signal;
+    for (const auto& name : Tree(out_)) EXPECT_FALSE(StartsWith(name, ".")) << name;
+  }
 }
 
 TEST_F(BatchTest, DebugReportPrintsTheSettingsOnceAndABlockPerFile) {

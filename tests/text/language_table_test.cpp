@@ -11,10 +11,10 @@ namespace rv {
 namespace {
 
 // The built-in entries: 287, the labels of the three RAW load rows of the Input page, the
-// window's line for a file that failed, the batch's summary and settings texts, the RAW
+// window's line for a file that failed, the batch's summary, settings and stop texts, the RAW
 // Look row with its two choices, the input field's hint and the Convert button's tooltip, and
 // the folder pickers' refusal.
-constexpr std::size_t kBuiltinEntries = 287 + 3 + 3 + 13 + 1 + 2 + 3 + 2 + 1;
+constexpr std::size_t kBuiltinEntries = 287 + 3 + 3 + 13 + 1 + 3 + 3 + 2 + 1;
 
 const std::string kMarker = kNoStringError;
 
@@ -56,7 +56,7 @@ TEST(LanguageTable, LoadedFormHasItsLayout) {
   EXPECT_EQ(t.cache, 0u);
   const char* names[] = {"MENU",  "GENERAL", "MSG",   "DIALOG", "PREFERENCES",
                          "ABOUT", "CUSTOM-CONVERTER", "UNINSTALL"};
-  const std::size_t sizes[] = {21, 13 + 2, 30 + 2 + 1, 14, 210 + 3 + 3 + 3 + 3, 3, 4, 3};
+  const std::size_t sizes[] = {21, 13 + 2, 30 + 3 + 1, 14, 210 + 3 + 3 + 3 + 3, 3, 4, 3};
   std::size_t next = 1;
   for (std::size_t g = 1; g <= 8; ++g) {
     const LanguageGroup& grp = t.groups[g];
