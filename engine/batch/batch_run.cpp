@@ -477,13 +477,15 @@ int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
                       std::min(jobs, std::max(1, files)));
   }
   constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
-  if (!tasks.empty()) {
-    const double pixels = PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
-    const double peak = kPeakBaseBytes + kPeakBytesPerPixel * pixels;
-    const double available = AvailableMemory();
-    if (available > 0) jobs = std::min(jobs, std::max(1, static_cast<int>(available / peak)));
-  }
-  return std::clamp(jobs, 1, std::max<int>(1, static_cast<int>(tasks.size())));
+  const double pixels = tasks.empty() ? 0 : PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
+  return JobsWithin(jobs, tasks.size(), pixels, tasks.empty() ? 0 : AvailableMemory());
+}
+
+int JobsWithin(int cores, std::size_t tasks, double pixels, double availableBytes) {
+  int jobs = cores;
+  const double peak = kPeakBaseBytes + kPeakBytesPerPixel * pixels;
+  if (availableBytes > 0) jobs = std::min(jobs, std::max(1, static_cast<int>(availableBytes / peak)));
+  return std::clamp(jobs, 1, std::max<int>(1, static_cast<int>(tasks)));
 }
 
 int DecoderThreadsPerWorker(int jobs) {

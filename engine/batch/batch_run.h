@@ -27,6 +27,9 @@ struct BatchOptions {
 // of the largest queued file fit into the available memory; at least 1, at most the number of
 // tasks.
 int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s);
+// The rule of AutomaticJobs: cores, lowered so that one conversion of pixels per job fits into
+// availableBytes (0: unknown, no lowering); at least 1, at most tasks.
+int JobsWithin(int cores, std::size_t tasks, double pixels, double availableBytes);
 
 // Decoder threads per worker: the budget (the user's OMP_NUM_THREADS, else the cores) shared
 // among jobs workers, at least 1.

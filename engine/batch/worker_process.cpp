@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "engine/batch/protocol.h"
 #include "engine/console.h"
 #include "engine/job.h"
@@ -21,10 +24,22 @@ namespace rv {
 namespace {
 
 // Fault injection for the tests: a worker that meets a file with the text of variable in its
-// name dies the way a decoder crash kills it (..._CRASH), or sends a broken result (..._GARBLE).
+// name dies the way a decoder crash kills it (..._CRASH), is killed once its save has made the
+// temporary file (..._KILL_SAVING), or sends a broken result (..._GARBLE).
 bool FaultRequestedFor(const char* variable, const std::string& file) {
   const char* marker = std::getenv(variable);
   return marker && *marker && file.find(marker) != std::string::npos;
+}
+
+// The state a kill -9 in the middle of a save leaves: the temporary file of the atomic save.
+[[noreturn]] void KilledWhileSaving(const std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  std::string temporary = output.substr(0, slash + 1) + "." + output.substr(slash + 1) + ".tmp-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd >= 0 && write(fd, "partial", 7) < 0) {
+  }
+  std::raise(SIGKILL);
+  std::abort();
 }
 
 }  // namespace
@@ -77,6 +92,8 @@ int RunBatchWorker(int fd) {
         open = false;
         return {std::nullopt, "the batch has gone", ""};
       }
+      if (result->path && FaultRequestedFor("RAWVELIN_TEST_WORKER_KILL_SAVING", task.InputFile))
+        KilledWhileSaving(*result->path);
       return *result;
     };
     const auto start = std::chrono::steady_clock::now();

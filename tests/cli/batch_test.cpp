@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "support/dng_writer.h"
 #include "support/files.h"
 #include "support/run_process.h"
@@ -32,6 +34,19 @@ std::vector<std::string> Lines(const std::string& path) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string FromBase64(const std::string& text) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<uint32_t>(digits.find(c));
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  return bytes;
 }
 
 // Every file below folder, relative, sorted; temporary files of a save would show here too.
@@ -312,3 +327,167 @@ TEST_F(BatchTest, DebugReportPrintsTheSettingsOnceAndABlockPerFile) {
 }
 
 }  // namespace
+
+// Nothing a batch writes may replace a file it did not make.
+class BatchSafetyTest : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    Dng("in/x.dng");
+    Dng("in/x.nef");
+    Dng("elsewhere/x.dng");
+    ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "list.txt", "in/x.nef\n"));
+    ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "p.ini", "[CLI]\n--jpg-quality=90\n"));
+  }
+  std::string Bytes(const std::string& name) const {
+    const auto bytes = rv::test::ReadFileBytes(dir_ / name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(BatchSafetyTest, NoOutputReplacesAFileTheRunReadsOrLeavesTheOutputFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* kept;  // a file the run must leave as it was
+    int exitCode;
+    std::string line;  // a line the run prints
+  };
+  const std::string refusedNef = "[ERROR] " + std::string(dir_ / "in/x.nef") + ": ";
+  const Case cases[] = {
+      {"another input", {"-i", "in", "-o", "in", "--filename-mask=%filename%.dng"}, "in/x.dng", 1,
+       refusedNef + "the output would overwrite x.dng, a file this run reads"},
+      {"outside the output folder", {"-i", "in", "-o", "out", "--filename-mask=../elsewhere/%filename%.dng"},
+       "elsewhere/x.dng", 1, refusedNef + "the output name leaves the output folder"},
+      {"the input list", {"--input-list=list.txt", "-o", ".", "--filename-mask=list.txt"}, "list.txt", 1,
+       refusedNef + "the output would overwrite list.txt, a file this run reads"},
+      {"the profile", {"-i", "in/x.nef", "-i", "in/x.dng", "-o", ".", "--profile=p.ini", "--filename-mask=p.ini"},
+       "p.ini", 1, refusedNef + "the output would overwrite p.ini, a file this run reads"},
+      {"a report over an input", {"-i", "in", "-o", "out", "--report=in/x.dng"}, "in/x.dng", 2,
+       "Error: Invalid report file (a file this run reads)"},
+      {"a report over the list", {"--input-list=list.txt", "-o", "out", "--report=list.txt"}, "list.txt", 2,
+       "Error: Invalid report file (a file this run reads)"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out_), fs::create_directories(out_);
+    const std::string before = Bytes(c.kept);
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.out;
+    EXPECT_EQ(Bytes(c.kept), before) << c.name;
+    const auto lines = SplitLines(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.name << "\n" << r.out;
+    EXPECT_TRUE(Tree(out_).empty()) << c.name;
+  }
+}
+
+TEST_F(BatchSafetyTest, AReportThatCannotBeWrittenEndsTheRunAfterTheFileInHand) {
+  for (int i = 0; i < 3; ++i) Dng("three/f" + std::to_string(i) + ".dng");
+  const auto r = Run({"-i", "three", "-o", "out", "--jobs=1", "--report=/dev/full", "-q"});
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  const auto lines = SplitLines(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Error: The report could not be written (No space left on device)");
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"f0.jpg"}));
+}
+
+TEST_F(BatchSafetyTest, InputListsThatAreNoListsAreRefused) {
+  fs::create_directories(dir_ / "folder");
+  ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "long.txt", std::string(5000, 'a') + "\n"));
+  for (const char* list : {"--input-list=folder", "--input-list=/dev/zero", "--input-list=long.txt",
+                           "--input-list0=folder"}) {
+    const auto r = Run({list, "-o", "out"});
+    EXPECT_EQ(r.exitCode, 2) << list;
+    EXPECT_EQ(SplitLines(r.out).back(), "Error: Invalid input list") << list;
+  }
+  // Standard input is read up to the limit, not forever.
+  const auto r = Shell("\"$VELINXCMD\" --input-list=- -o out < /dev/zero; echo exit=$?");
+  EXPECT_EQ(SplitLines(r.out).back(), "exit=2");
+  EXPECT_TRUE(Tree(out_).empty());
+}
+
+TEST_F(BatchSafetyTest, TwoRunsIntoOneFolderFollowTheirRule) {
+  for (int i = 0; i < 6; ++i) Dng("six/f" + std::to_string(i) + ".dng");
+  for (const char* rule : {"RENAME", "SKIP"}) {
+    fs::remove_all(out_), fs::create_directories(out_);
+    const auto r = Shell(std::string("for q in 50 95; do \"$VELINXCMD\" -i six -o out --jobs=2 --jpg-quality=$q ") +
+                         "--if-exists=" + rule + " --report=r$q.jsonl -q & done; wait; echo done");
+    EXPECT_EQ(r.out, "done\n") << rule;
+    std::multiset<std::string> written;
+    std::size_t skipped = 0;
+    for (const char* report : {"r50.jsonl", "r95.jsonl"}) {
+      for (const auto& line : Lines(dir_ / report)) {
+        if (Field(line, "status") == "ok") written.insert(Field(line, "output"));
+        else skipped += Field(line, "status") == "skipped";
+      }
+    }
+    // Every output one run's, never replaced by the other's: as many files as "ok" lines.
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()).size(), written.size()) << rule;
+    EXPECT_EQ(Tree(out_).size(), written.size()) << rule;
+    EXPECT_EQ(written.size(), std::string(rule) == "RENAME" ? 12u : 6u) << rule;
+    EXPECT_EQ(skipped, std::string(rule) == "RENAME" ? 0u : 6u) << rule;
+  }
+}
+
+TEST_F(BatchSafetyTest, AWorkerKilledWhileSavingLeavesNoTemporaryFile) {
+  Dng("card/kill-me.dng");
+  fs::remove(Card("notes.dng"));
+  const auto r = Run({"-i", "card", "-o", "out", "--jobs=1"}, {"RAWVELIN_TEST_WORKER_KILL_SAVING=kill-me"});
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  const auto lines = StatusLines(r.out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[ERROR] " + Card("kill-me.dng") + ": the worker stopped while saving (Killed)"),
+            lines.end())
+      << r.out;
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"a-1.jpg", "a.jpg", "b.jpg"}));
+}
+
+TEST_F(BatchSafetyTest, EveryFoundFileGetsALineAndNamesAreShownExactly) {
+  ASSERT_EQ(mkfifo((dir_ / "card/pipe.dng").c_str(), 0600), 0);
+  fs::create_symlink("loop.dng", dir_ / "card/loop.dng");
+  Dng("odd/new\nline.dng");
+  Dng("odd/bad\xFF.dng");
+  const std::string report = dir_ / "report.jsonl";
+  const auto r = Run({"-i", "card", "-i", "odd", "-i", "card/pipe.dng", "-o", "out", "--report=" + report});
+  EXPECT_EQ(r.exitCode, 3) << r.out;
+  const auto lines = StatusLines(r.out);
+  for (const std::string& line : {"[ERROR] " + Card("pipe.dng") + ": not a regular file",
+                                  "[ERROR] " + Card("loop.dng") + ": not a regular file",
+                                  "[OK] " + std::string(dir_ / "odd/new\\nline.dng") + " -> " + out_ + "new\\nline.jpg"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << r.out;
+  // "bad\xFF.dng" is not UTF-8: its line carries the name's bytes in base64 too.
+  std::set<std::string> carried;
+  for (const auto& line : Lines(report))
+    if (Field(line, "input_base64") != "<missing>") carried.insert(FromBase64(Field(line, "input_base64")));
+  EXPECT_EQ(carried, std::set<std::string>{dir_ / "odd/bad\xFF.dng"});
+  // A NUL-separated list carries any name.
+  fs::remove_all(out_), fs::create_directories(out_);
+  ASSERT_TRUE(rv::test::WriteTextFile(dir_ / "names0", std::string("odd/new\nline.dng") + '\0'));
+  EXPECT_EQ(Run({"--input-list0=names0", "-o", "out", "-q"}).exitCode, 0);
+  EXPECT_EQ(Tree(out_), (std::vector<std::string>{"new\nline.jpg"}));
+}
+
+TEST_F(BatchTest, AFileReachedThroughTwoFoldersKeepsTheFirstWaysSubFolder) {
+  fs::remove(Card("notes.dng"));
+  struct Case {
+    std::vector<std::string> inputs;
+    const char* output;
+  };
+  for (const Case& c : {Case{{"card", "card/sub"}, "sub/c.jpg"}, Case{{"card/sub", "card"}, "c.jpg"}}) {
+    fs::remove_all(out_), fs::create_directories(out_);
+    std::vector<std::string> args{"-o", "out", "--recursive", "-q"};
+    for (const auto& input : c.inputs) args.insert(args.end(), {"-i", input});
+    EXPECT_EQ(Run(args).exitCode, 0);
+    const auto tree = Tree(out_);
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), c.output), 1) << c.inputs[0];
+  }
+}
+
+TEST_F(BatchTest, ABatchWhoseFilesAreAllSkippedSucceeds) {
+  fs::remove(Card("notes.dng"));
+  ASSERT_EQ(Run({"-i", "card", "-o", "out", "-q"}).exitCode, 0);
+  const auto r = Run({"-i", "card", "-o", "out", "--if-exists=SKIP"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const auto lines = SplitLines(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Conversion complete");
+}

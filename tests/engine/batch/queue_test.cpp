@@ -125,6 +125,21 @@ TEST_F(QueueTest, TheUsersOwnThreadCountIsTheBatchsBudget) {
   EXPECT_EQ(threads[2], 1) << "a worker has one thread at least";
 }
 
+TEST(AutomaticJobs, FitTheLargestFileIntoTheMemory) {
+  struct Case {
+    int cores;
+    std::size_t tasks;
+    double pixels, available;
+    int jobs;
+  };
+  constexpr double kMiB = 1024.0 * 1024;
+  // A 24-megapixel file needs 32 MiB + 24 bytes a pixel, about 581 MiB, per conversion.
+  for (const Case& c : {Case{8, 100, 24e6, 0, 8}, Case{8, 100, 24e6, 2000 * kMiB, 3}, Case{8, 100, 24e6, 100 * kMiB, 1},
+                        Case{8, 2, 1e6, 1e12, 2}, Case{8, 100, 0, 40 * kMiB, 1}, Case{4, 100, 1e6, 1e12, 4}})
+    EXPECT_EQ(JobsWithin(c.cores, c.tasks, c.pixels, c.available), c.jobs)
+        << c.cores << " cores, " << c.pixels << " pixels, " << c.available << " bytes";
+}
+
 TEST(InputList, SkipsBlankAndCommentLines) {
   std::istringstream in("a.cr2\n\n# a comment\r\nb c.nef\r\n   \n#\n/x/y.dng");
   EXPECT_EQ(ReadInputList(in), (std::vector<std::string>{"a.cr2", "b c.nef", "/x/y.dng"}));
