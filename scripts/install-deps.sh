@@ -13,6 +13,8 @@ packages=(
   openbox xdotool
   rawtran-doc
   mmdebstrap
+  # The peers and tools of the benchmarks in bench/ (no test needs them).
+  dcraw libjpeg-turbo-progs time
 )
 missing=()
 for p in "${packages[@]}"; do
