@@ -1,5 +1,6 @@
 // Rows whose control is a plain list: settings lists, fixed items, themes, bit depths.
 #include <wx/choice.h>
+#include <wx/odcombo.h>
 
 #include <algorithm>
 #include <map>
@@ -45,11 +46,20 @@ class ListRow : public ChoiceRow {
 };
 
 // A number of things, or none given: the first item (the text of extra) is 0. The list is
-// the field's range in the settings table, so a number beyond it is shown as its end.
-class CountRow : public ChoiceRow {
+// the field's range in the settings table, so a number beyond it is shown as its end. Its
+// hundreds of items open in a list of a few rows that scrolls, not one as high as the screen.
+class CountRow : public BoundRow {
  public:
-  CountRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page)
-      : ChoiceRow(def, host, parent, y, page, Items(def)) {}
+  CountRow(const RowDef& def, RowHost& host, wxWindow* parent, int y, int page) : BoundRow(def, host, parent, y, page) {
+    wxArrayString texts;
+    for (const std::string& item : Items(def)) texts.Add(Wx(item));
+    list_ = Add(new wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxPoint(kControlX, y), wxSize(240, 21), texts,
+                                         wxCB_READONLY));
+    list_->SetPopupMaxHeight(list_->FromDIP(kPopupHeight));
+    list_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Notify(); });
+  }
+  int Value() const override { return list_->GetSelection(); }
+  void SetValue(int index) override { list_->SetSelection(index); }
   void Fill(Settings& s) override {
     SetValue(ListSelection(std::clamp(FieldInt(s, *field), 0, def.hi), static_cast<std::size_t>(def.hi) + 1));
   }
@@ -61,6 +71,8 @@ class CountRow : public ChoiceRow {
     for (int n = 1; n <= def.hi; ++n) items.push_back(std::to_string(n));
     return items;
   }
+  static constexpr int kPopupHeight = 200;  // about ten rows
+  wxOwnerDrawnComboBox* list_;
 };
 
 // One item that only names something; nothing is stored.

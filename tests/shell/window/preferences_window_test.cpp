@@ -4,6 +4,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/odcombo.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -420,7 +421,9 @@ TEST_F(PreferencesWindowTest, OkStoresEveryPageAndWritesConfig) {
 TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
   settings_.Jobs = 3;
   PreferencesDialog& d = Open();
-  auto* jobs = Control<wxChoice>("Jobs");
+  // By the toolkit's own type information: the class is the toolkit's, not this binary's.
+  auto* jobs = wxDynamicCast(wxWindow::FindWindowByName("Jobs", dialog_), wxOwnerDrawnComboBox);
+  ASSERT_NE(jobs, nullptr);
   ASSERT_EQ(jobs->GetCount(), static_cast<unsigned>(HighestValue(*FindField("Jobs")) + 1));
   EXPECT_EQ(jobs->GetString(0).utf8_string(), "Automatic");
   EXPECT_EQ(jobs->GetString(4).utf8_string(), "4");
@@ -429,7 +432,14 @@ TEST_F(PreferencesWindowTest, AdvancedPageSetsRecursionAndJobs) {
   // Below the hidden "Keep Subfolders" row, still inside the page.
   const wxWindow* page = d.PagePanel(8);
   EXPECT_LE(jobs->GetPosition().y + jobs->GetSize().y, page->GetClientSize().y);
-  Choose("Jobs", 0);
+  // Opened, the list is a few rows high and scrolls, not as high as the screen.
+  jobs->ShowPopup();
+  ASSERT_TRUE(PumpUntil([&] { return jobs->IsPopupShown(); }));
+  EXPECT_LE(jobs->GetPopupWindow()->GetSize().y, jobs->FromDIP(220));
+  EXPECT_GT(jobs->GetCount() * static_cast<unsigned>(jobs->GetCharHeight()), static_cast<unsigned>(jobs->FromDIP(220)));
+  jobs->Dismiss();
+  jobs->SetSelection(0);
+  Send(jobs, wxEVT_COMBOBOX, 0);
   Control<wxCheckBox>("Recursive")->SetValue(true);
   d.ApplyPreferences();
   Settings saved;
@@ -446,7 +456,9 @@ TEST_F(PreferencesWindowTest, NewRowsKeepToTheTablesRange) {
   const int32_t most = HighestValue(*FindField("Jobs"));
   settings_.Jobs = most + 1000;
   PreferencesDialog& d = Open();
-  EXPECT_EQ(Control<wxChoice>("Jobs")->GetStringSelection().utf8_string(), std::to_string(most));
+  auto* jobs = wxDynamicCast(wxWindow::FindWindowByName("Jobs", dialog_), wxOwnerDrawnComboBox);
+  ASSERT_NE(jobs, nullptr);
+  EXPECT_EQ(jobs->GetString(static_cast<unsigned>(jobs->GetSelection())).utf8_string(), std::to_string(most));
   Control<wxTextCtrl>("PreviewMinSize")->ChangeValue("99999999");
   d.ApplyPreferences();
   EXPECT_EQ(settings_.Jobs, most);
