@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -490,4 +491,19 @@ TEST_F(BatchTest, ABatchWhoseFilesAreAllSkippedSucceeds) {
   const auto lines = SplitLines(r.out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "Conversion complete");
+}
+
+TEST_F(BatchTest, TheProgressLineFitsANarrowTerminal) {
+  for (int i = 0; i < 4; ++i) Dng("four/f" + std::to_string(i) + ".dng");
+  // On a terminal 20 columns wide: a longer line would wrap, and each redraw leave a copy.
+  const auto r = Shell("script -qec 'stty cols 20; \"$VELINXCMD\" -i four -o out --jobs=1' /dev/null");
+  std::size_t drawn = 0;
+  for (std::size_t at = r.out.find("\033[K"); at != std::string::npos; at = r.out.find("\033[K", at + 1)) {
+    const std::string rest = r.out.substr(at + 3, r.out.find_first_of("\r\n", at + 3) - at - 3);
+    if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]))) continue;  // a cleared line
+    ++drawn;
+    EXPECT_LT(rest.size(), 20u) << rest;
+  }
+  EXPECT_GE(drawn, 1u) << r.out;
+  EXPECT_EQ(Tree(out_).size(), 4u);
 }
