@@ -494,6 +494,7 @@ TEST_F(BatchTest, ABatchWhoseFilesAreAllSkippedSucceeds) {
 }
 
 TEST_F(BatchTest, TheProgressLineFitsANarrowTerminal) {
+  if (Shell("command -v script stty >/dev/null && echo yes").out != "yes\n") GTEST_SKIP() << "no script(1)";
   for (int i = 0; i < 4; ++i) Dng("four/f" + std::to_string(i) + ".dng");
   // On a terminal 20 columns wide: a longer line would wrap, and each redraw leave a copy.
   const auto r = Shell("script -qec 'stty cols 20; \"$VELINXCMD\" -i four -o out --jobs=1' /dev/null");
