@@ -165,11 +165,15 @@ MainWindow::MainWindow()
   labels_[0] = new wxStaticText(panel_, ControlId(kInputLabel), Wx(GetText("General", "Input File")));
   inputField_ = new wxTextCtrl(panel_, ControlId(kInputFileField), wxString());
   labels_[1] = new wxStaticText(panel_, ControlId(kFolderLabel), Wx(GetText("General", "Output Folder")));
+  // Made at their layout size: a picture list made at the default size asks the toolkit for a
+  // text-only list's best size, which newer toolkit releases answer with a critical warning.
   folderList_ = new wxBitmapComboBox(panel_, ControlId(kOutputFolderList), wxString(), wxDefaultPosition,
-                                     wxDefaultSize, 0, nullptr, wxCB_READONLY);
+                                     FromDIP(wxSize(layout_.folderList.w, layout_.folderList.h)), 0, nullptr,
+                                     wxCB_READONLY);
   labels_[2] = new wxStaticText(panel_, ControlId(kFormatLabel), Wx(GetText("General", "Output Format")));
   formatList_ = new wxBitmapComboBox(panel_, ControlId(kOutputFormatList), wxString(), wxDefaultPosition,
-                                     wxDefaultSize, 0, nullptr, wxCB_READONLY);
+                                     FromDIP(wxSize(layout_.formatList.w, layout_.formatList.h)), 0, nullptr,
+                                     wxCB_READONLY);
   BuildToolStrips();
   convertButton_ = new wxBitmapButton(panel_, ControlId(kConvertButton), ButtonBitmap("Convert"));
   // For a first start: what the empty field takes, and what the picture-only button does.
