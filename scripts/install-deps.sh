@@ -8,6 +8,8 @@ packages=(
   libfreeimage-dev libarchive-dev libpng-dev libjpeg-dev libexiv2-dev libimage-exiftool-perl
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libwxgtk3.2-dev xvfb xauth
+  # The toolkit's theme draws some of its marks from SVG files.
+  librsvg2-common
   libturbojpeg0-dev libraw-dev libraw-bin nlohmann-json3-dev
   desktop-file-utils appstream lintian file
   openbox xdotool
