@@ -45,10 +45,6 @@ if [ -d ../shared/samples ]; then
 fi
 
 skip="${RV_DEBIAN13_SKIP_SANITIZE:-}"
-# Debian 13's wxWidgets 3.2.8 prints Gtk-CRITICAL "gtk_combo_box_text_insert: assertion
-# 'GTK_IS_COMBO_BOX_TEXT (combo_box)' failed" while the main window fills its picture lists;
-# the check for a silent terminal waits for that fix. Every other window test runs.
-exclude="${RV_DEBIAN13_EXCLUDE-^ToolkitMessages\.}"
 # The mounts live in a private namespace and end with it, even when a step fails.
 unshare --mount --propagation private bash -euo pipefail -c '
   root="$1"
@@ -58,7 +54,6 @@ unshare --mount --propagation private bash -euo pipefail -c '
   mount -t tmpfs tmpfs "$root/tmp"
   chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 CI="${CI:-}" RV_SKIP_SANITIZE="$2" RV_ASAN_OPTIONS=fast_unwind_on_malloc=0 \
-    RV_CTEST_EXCLUDE="$3" \
     bash -euo pipefail -c "cd /src && . /etc/os-release && echo \"== \$PRETTY_NAME\" &&
       bash scripts/install-deps.sh && bash scripts/test.sh"
-' rv-debian13 "$root" "$skip" "$exclude"
+' rv-debian13 "$root" "$skip"

@@ -22,12 +22,9 @@ build="${BUILD_DIR:-build-tests}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$jobs"
 cd "$build"
-# RV_CTEST_EXCLUDE: a regular expression of tests to leave out (scripts/test-debian13.sh says why).
-exclude=()
-[ -n "${RV_CTEST_EXCLUDE:-}" ] && exclude=(-E "$RV_CTEST_EXCLUDE")
 if command -v xvfb-run >/dev/null; then
   # The window tests need a display; the rest ignore it.
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" "${exclude[@]}"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs"
 else
-  ctest --output-on-failure -j"$jobs" "${exclude[@]}"
+  ctest --output-on-failure -j"$jobs"
 fi
