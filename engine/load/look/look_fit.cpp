@@ -20,6 +20,7 @@ constexpr int kRounds = 2;              // fits of the grid, reweighted against 
 constexpr unsigned kLightCells = 8;
 constexpr double kCellsOnLongSide = 12;
 constexpr double kMaxResidual = 12;     // a fit this far off found no look
+constexpr unsigned kSlabStride = 4;     // lanes of four per vertex in a row's slab of the grid
 // The grid's regularisers, as shares of the data's weight per vertex.
 constexpr double kSmoothness = 0.05;
 constexpr double kIdentityPull = 1e-3;
@@ -271,37 +272,46 @@ void CameraLook::Prepare(unsigned width, unsigned height) {
   colFrac_.assign(width, 0.0f);
   for (unsigned x = 0; x < width && nx; ++x) {
     const float p = std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(nx - 1);
-    colCell_[x] = std::min(static_cast<unsigned>(p), nx - 2) * 12;
-    colFrac_[x] = p - static_cast<float>(colCell_[x] / 12);
+    const unsigned ix = std::min(static_cast<unsigned>(p), nx - 2);
+    colCell_[x] = ix * kSlabStride;
+    colFrac_[x] = p - static_cast<float>(ix);
   }
 }
 
 template <typename Out>
 void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
+  using Lanes = float __attribute__((vector_size(16)));
   const float* m = matrix.data();
-  // The grid at this row: one layer of nx x nz transforms.
-  std::vector<float> slab;
+  // The grid at this row: one layer of nx x nz transforms, each stored as its four columns
+  // (red, green, blue and offset lanes), so one pass of lane arithmetic gives all three
+  // outputs of a corner in the same order of operations as three scalar rows.
+  std::vector<Lanes> slab;
   float zScale = 0;
   if (nx) {
     const float p = std::clamp((y + 0.5f) / height_, 0.0f, 1.0f) * static_cast<float>(ny - 1);
     const unsigned iy = std::min(static_cast<unsigned>(p), ny - 2);
     const float fy = p - static_cast<float>(iy);
-    slab.resize(static_cast<size_t>(nx) * nz * 12);
+    slab.resize(static_cast<size_t>(nx) * nz * 4);
     for (unsigned iz = 0; iz < nz; ++iz)
       for (unsigned ix = 0; ix < nx; ++ix) {
         const float* a = &grid[((iz * ny + iy) * nx + ix) * 12];
         const float* b = a + nx * 12;
-        float* to = &slab[(iz * nx + ix) * 12];
-        for (int j = 0; j < 12; ++j) to[j] = a[j] + fy * (b[j] - a[j]);
+        Lanes* to = &slab[(iz * nx + ix) * 4];
+        for (int col = 0; col < 4; ++col)
+          for (int row = 0; row < 3; ++row) {
+            const int j = row * 4 + col;
+            to[col][row] = a[j] + fy * (b[j] - a[j]);
+          }
+        for (int col = 0; col < 4; ++col) to[col][3] = 0;
       }
     zScale = static_cast<float>(nz - 1);
   }
   // Locals, so that the stores of the row do not make the compiler read the members again.
   const float* lut = lut_.data();
-  const float* layer = slab.data();
+  const Lanes* layer = slab.data();
   const unsigned* cell = colCell_.data();
   const float* frac = colFrac_.data();
-  const unsigned up = nx * 12, zTop = nz >= 2 ? nz - 2 : 0;
+  const unsigned up = nx * 4, zTop = nz >= 2 ? nz - 2 : 0;
   const auto unit = [](float v) { return std::min(std::max(v, 0.0f), 1.0f); };
   for (unsigned x = 0; x < width_; ++x, in += 3) {
     const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
@@ -315,18 +325,16 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
     const float light = unit(0.2126f * g0 + 0.7152f * g1 + 0.0722f * g2) * zScale;
     const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
     const float fz = light - static_cast<float>(iz), fx = frac[x];
-    const float* corner[4] = {layer + iz * up + cell[x], nullptr, nullptr, nullptr};
-    corner[1] = corner[0] + 12, corner[2] = corner[0] + up, corner[3] = corner[2] + 12;
-    const float weight[4] = {(1 - fx) * (1 - fz), fx * (1 - fz), (1 - fx) * fz, fx * fz};
-    // The four corners' transforms applied to g, then blended: no transform is built whole,
-    // and the twelve sums do not wait for each other.
-    const auto apply = [&](const float* a, int row) { return a[row] * g0 + a[row + 1] * g1 + a[row + 2] * g2 + a[row + 3]; };
-    const auto blend = [&](int row) {
-      return (weight[0] * apply(corner[0], row) + weight[1] * apply(corner[1], row)) +
-             (weight[2] * apply(corner[2], row) + weight[3] * apply(corner[3], row));
-    };
-    const float r = blend(0), gg = blend(4), b = blend(8);
-    store(x, unit(r), unit(gg), unit(b));
+    const Lanes* a0 = layer + iz * up + cell[x];
+    const Lanes *a1 = a0 + 4, *a2 = a0 + up, *a3 = a2 + 4;
+    const Lanes v0 = Lanes{} + g0, v1 = Lanes{} + g1, v2 = Lanes{} + g2;
+    // The four corners' transforms applied to g, then blended: no transform is built whole.
+    const Lanes t0 = a0[0] * v0 + a0[1] * v1 + a0[2] * v2 + a0[3];
+    const Lanes t1 = a1[0] * v0 + a1[1] * v1 + a1[2] * v2 + a1[3];
+    const Lanes t2 = a2[0] * v0 + a2[1] * v1 + a2[2] * v2 + a2[3];
+    const Lanes t3 = a3[0] * v0 + a3[1] * v1 + a3[2] * v2 + a3[3];
+    const Lanes out = ((1 - fx) * (1 - fz) * t0 + fx * (1 - fz) * t1) + ((1 - fx) * fz * t2 + fx * fz * t3);
+    store(x, unit(out[0]), unit(out[1]), unit(out[2]));
   }
 }
 

@@ -58,7 +58,7 @@ class CameraLook {
 
   unsigned width_ = 0, height_ = 0;
   std::vector<float> lut_;  // 3 x 65536: C(level / white) per channel
-  std::vector<unsigned> colCell_;  // each column's grid cell (times 12, its place in a layer)...
+  std::vector<unsigned> colCell_;  // each column's grid cell (its place in a layer of the row's slab)...
   std::vector<float> colFrac_;     // ...and its place in the cell
 };
 
