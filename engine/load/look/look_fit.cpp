@@ -313,11 +313,12 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   const float* frac = colFrac_.data();
   const unsigned up = nx * 4, zTop = nz >= 2 ? nz - 2 : 0;
   const auto unit = [](float v) { return std::min(std::max(v, 0.0f), 1.0f); };
+  Lanes column[4];
+  for (int col = 0; col < 4; ++col) column[col] = Lanes{m[col], m[4 + col], m[8 + col], 0};
   for (unsigned x = 0; x < width_; ++x, in += 3) {
     const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
-    const float g0 = m[0] * c0 + m[1] * c1 + m[2] * c2 + m[3];
-    const float g1 = m[4] * c0 + m[5] * c1 + m[6] * c2 + m[7];
-    const float g2 = m[8] * c0 + m[9] * c1 + m[10] * c2 + m[11];
+    const Lanes g = column[0] * c0 + column[1] * c1 + column[2] * c2 + column[3];
+    const float g0 = g[0], g1 = g[1], g2 = g[2];
     if (!nx) {
       store(x, unit(g0), unit(g1), unit(g2));
       continue;
