@@ -16,6 +16,8 @@
 #include "support/exif_probe.h"
 #include "support/files.h"
 #include "support/look_measure.h"
+#include "support/sample_name.h"
+#include "support/same_bytes.h"
 
 #ifndef RV_SAMPLES_DIR
 #define RV_SAMPLES_DIR ""
@@ -33,14 +35,6 @@ struct LookCase {
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.path; }
 
 class CameraLookOnSamples : public ::testing::TestWithParam<LookCase> {};
-
-bool SameBytes(const Image& a, const Image& b) {
-  if (!a || !b || a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
-  for (unsigned y = 0; y < a.Height(); ++y)
-    if (std::memcmp(FreeImage_GetScanLine(a.get(), y), FreeImage_GetScanLine(b.get(), y), FreeImage_GetLine(a.get())))
-      return false;
-  return true;
-}
 
 TEST_P(CameraLookOnSamples, ComesNearThePreviewAndKeepsTheDetail) {
   const LookCase& c = GetParam();
@@ -65,7 +59,7 @@ TEST_P(CameraLookOnSamples, ComesNearThePreviewAndKeepsTheDetail) {
   const Image linear(FreeImage_Load(FIF_RAW, path.c_str(), RAW_DEFAULT));
   auto curve = std::make_unique<DisplayCurve>();
   BuildDisplayCurve(AutoWhiteLevel(linear.get()), *curve);
-  EXPECT_TRUE(SameBytes(neutral.image, MapToDisplay(linear.get(), *curve)));
+  EXPECT_TRUE(test::SameBytes(neutral.image, MapToDisplay(linear.get(), *curve)));
 
   const look::Rgb8Picture preview = ReadLookPreview(path, note);
   ASSERT_GT(preview.width, 0u) << note;
@@ -107,12 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"lg_g4_h815.dng", 17.0, 3.0},
                       LookCase{"nikon_d1.nef", 5.0, 4.5},
                       LookCase{"kodak_dc50.kdc", 16.0, 6.2}),
-    [](const auto& info) {
-      std::string name = std::filesystem::path(info.param.path).stem().string();
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    test::SampleName());
 
 }  // namespace
 }  // namespace rv

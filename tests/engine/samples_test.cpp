@@ -18,6 +18,7 @@
 #include "support/exif_probe.h"
 #include "support/files.h"
 #include "support/run_process.h"
+#include "support/sample_name.h"
 
 #ifndef RV_SAMPLES_DIR
 #define RV_SAMPLES_DIR ""
@@ -148,12 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PeerCase{"apple_quicktake100.qtk"}, PeerCase{"canon_eosd30.crw"}, PeerCase{"kodak_dc50.kdc"},
                       PeerCase{"lg_g4_h815.dng"}, PeerCase{"nikon_d1.nef"},
                       PeerCase{"/usr/share/doc/rawtran/IMG_5952.CR2"}),
-    [](const auto& info) {
-      std::string name = std::filesystem::path(info.param.path).stem().string();
-      for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    test::SampleName());
 
 }  // namespace
 }  // namespace rv

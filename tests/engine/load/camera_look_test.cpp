@@ -16,6 +16,7 @@
 #include "support/exif_probe.h"
 #include "support/dng_writer.h"
 #include "support/files.h"
+#include "support/same_bytes.h"
 
 namespace rv {
 namespace {
@@ -26,14 +27,6 @@ Image NeutralOf(const std::string& path) {
   auto curve = std::make_unique<DisplayCurve>();
   BuildDisplayCurve(AutoWhiteLevel(linear.get()), *curve);
   return MapToDisplay(linear.get(), *curve);
-}
-
-bool SameBytes(const Image& a, const Image& b) {
-  if (!a || !b || a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
-  for (unsigned y = 0; y < a.Height(); ++y)
-    if (std::memcmp(FreeImage_GetScanLine(a.get(), y), FreeImage_GetScanLine(b.get(), y), FreeImage_GetLine(a.get())))
-      return false;
-  return true;
 }
 
 // A DNG whose preview JPEG has its scan cut by an end-of-image marker.
@@ -77,10 +70,10 @@ TEST_P(CameraLookFallback, KeepsTheNeutralRenderingAndSaysWhy) {
   ASSERT_TRUE(LoadHeard(path, s, image, &loaded)) << loaded;
   EXPECT_EQ(loaded, c.loaded);
   if (c.rawLoadAs == 3) {
-    EXPECT_TRUE(SameBytes(image, NeutralOf(path)));
+    EXPECT_TRUE(test::SameBytes(image, NeutralOf(path)));
   } else {
     const Image own(FreeImage_Load(FIF_RAW, path.c_str(), RAW_DEFAULT));
-    EXPECT_TRUE(SameBytes(image, own));
+    EXPECT_TRUE(test::SameBytes(image, own));
     EXPECT_FALSE(HasCameraLook(image.get()));
   }
 }
@@ -106,12 +99,12 @@ TEST(CameraLook, NeutralIsTheRenderingBeforeTheLookByteForByte) {
   s.RawLook = kRawLookNeutral;
   s.RawLoadAs = 3;
   std::string loaded;
-  EXPECT_TRUE(SameBytes(LoadRawPicture(dir / "scene.dng", s, &loaded), NeutralOf(dir / "scene.dng")));
+  EXPECT_TRUE(test::SameBytes(LoadRawPicture(dir / "scene.dng", s, &loaded), NeutralOf(dir / "scene.dng")));
   EXPECT_EQ(loaded, "RAW decode 64x48, white point 1.00");
   s.RawLoadAs = 5;
   loaded.clear();
   const Image own(FreeImage_Load(FIF_RAW, (dir / "scene.dng").c_str(), RAW_DEFAULT));
-  EXPECT_TRUE(SameBytes(LoadRawPicture(dir / "scene.dng", s, &loaded), own));
+  EXPECT_TRUE(test::SameBytes(LoadRawPicture(dir / "scene.dng", s, &loaded), own));
   EXPECT_EQ(loaded, "");
 }
 
