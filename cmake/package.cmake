@@ -15,6 +15,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${RV_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The core loads FreeImage on first use rather than linking it, so the scan cannot see it.
+set(RV_FREEIMAGE_PACKAGE "libfreeimage3" CACHE STRING "Debian package of the FreeImage library")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${RV_FREEIMAGE_PACKAGE}")
 # Links and the mail command go through xdg-open when it is there.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 # The text watermark and the windows draw with these when the chosen face is missing.

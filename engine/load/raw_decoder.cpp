@@ -1,10 +1,11 @@
 #include "engine/load/raw_decoder.h"
 
-#include <FreeImage.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include "engine/freeimage_library.h"
 
 namespace rv {
 namespace {
@@ -12,19 +13,11 @@ namespace {
 using VersionFn = const char* (*)();
 using ListFn = const char** (*)();
 
-// FreeImage's own library: a lookup through it finds the decoder among its dependencies (or
+// A lookup through FreeImage's own library finds the decoder among its dependencies (or
 // inside it, in a build that carries LibRaw within), whatever else the process has loaded.
-void* FreeImageLibrary() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&FreeImage_GetVersion), &info) == 0 || !info.dli_fname) return nullptr;
-  return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-}
-
 template <typename Fn>
 Fn Lookup(const char* name) {
-  void* library = FreeImageLibrary();
-  void* symbol = library ? dlsym(library, name) : nullptr;
-  if (library) dlclose(library);  // only a reference taken by RTLD_NOLOAD: FreeImage stays loaded
+  void* symbol = dlsym(FreeImageLibrary(), name);
   if (!symbol) symbol = dlsym(RTLD_DEFAULT, name);
   return reinterpret_cast<Fn>(symbol);
 }

@@ -139,13 +139,15 @@ TEST(OverlayModule, VelinxcmdNeedsNoDrawingLibrary) {
   for (const std::string& line : test::SplitLines(dynamic.out))
     if (line.find("(NEEDED)") != std::string::npos) needed.push_back(line);
   ASSERT_FALSE(needed.empty());
-  bool freeimage = false;
+  bool exiv2 = false;
   for (const std::string& line : needed) {
-    freeimage = freeimage || line.find("libfreeimage") != std::string::npos;
-    for (const char* library : {"cairo", "pango", "fontconfig", "harfbuzz", "libX11", "libxcb", "libgio"})
+    exiv2 = exiv2 || line.find("libexiv2") != std::string::npos;
+    // FreeImage too is loaded on first use, not at start.
+    for (const char* library :
+         {"cairo", "pango", "fontconfig", "harfbuzz", "libX11", "libxcb", "libgio", "libfreeimage"})
       EXPECT_EQ(line.find(library), std::string::npos) << line;
   }
-  EXPECT_TRUE(freeimage);
+  EXPECT_TRUE(exiv2);
 }
 
 // The dynamic loader's own record of what a conversion loads.
@@ -166,12 +168,17 @@ std::string LoadedFiles(const test::ScratchDir& dir, const std::string& input, c
   return log;
 }
 
-TEST(OverlayModule, OnlyAConversionThatDrawsLoadsTheModule) {
-  test::ScratchDir dir;
+// dir/photo.dng, a small DNG with a JPEG preview, and the folder dir/out.
+bool WritePhoto(const test::ScratchDir& dir) {
   fs::create_directory(dir / "out");
   test::DngOptions options;
   options.withPreview = true;
-  ASSERT_TRUE(test::WriteDng(dir / "photo.dng", options));
+  return test::WriteDng(dir / "photo.dng", options);
+}
+
+TEST(OverlayModule, OnlyAConversionThatDrawsLoadsTheModule) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(WritePhoto(dir));
 
   const std::string plain = LoadedFiles(dir, dir / "photo.dng", {});
   ASSERT_NE(plain.find("file="), std::string::npos) << "the loader wrote no record";
@@ -184,6 +191,23 @@ TEST(OverlayModule, OnlyAConversionThatDrawsLoadsTheModule) {
   const std::string framed = LoadedFiles(dir, dir / "photo.dng", {"--fr-solid-left=3"});
   EXPECT_NE(framed.find("libvelinx-draw.so"), std::string::npos);
   EXPECT_NE(framed.find("libcairo"), std::string::npos);
+  EXPECT_TRUE(test::FileExists(dir / "out/photo.jpg"));
+}
+
+// A copied preview needs no decoder: FreeImage and its libraries stay unloaded until a run
+// decodes or encodes.
+TEST(OverlayModule, OnlyARunThatDecodesLoadsFreeImage) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(WritePhoto(dir));
+
+  const std::string copied = LoadedFiles(dir, dir / "photo.dng", {"--preview-copy"});
+  ASSERT_NE(copied.find("file="), std::string::npos) << "the loader wrote no record";
+  EXPECT_EQ(copied.find("libfreeimage"), std::string::npos);
+  EXPECT_TRUE(test::FileExists(dir / "out/photo.jpg"));
+
+  fs::remove(dir / "out/photo.jpg");
+  const std::string decoded = LoadedFiles(dir, dir / "photo.dng", {"--raw-load-as=24"});
+  EXPECT_NE(decoded.find("libfreeimage"), std::string::npos);
   EXPECT_TRUE(test::FileExists(dir / "out/photo.jpg"));
 }
 
