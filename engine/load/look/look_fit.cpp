@@ -20,7 +20,7 @@ constexpr int kRounds = 2;              // fits of the grid, reweighted against 
 constexpr unsigned kLightCells = 8;
 constexpr double kCellsOnLongSide = 12;
 constexpr double kMaxResidual = 12;     // a fit this far off found no look
-constexpr unsigned kSlabStride = 4;     // lanes of four per vertex in a row's slab of the grid
+constexpr unsigned kCellLanes = 16;     // a cell of a row's layer: four transforms of four lanes
 // The grid's regularisers, as shares of the data's weight per vertex.
 constexpr double kSmoothness = 0.05;
 constexpr double kIdentityPull = 1e-3;
@@ -265,96 +265,140 @@ Rgb CameraLook::Map(const Rgb& encoded, double u, double v) const {
 void CameraLook::Prepare(unsigned width, unsigned height) {
   width_ = width, height_ = height;
   lut_.resize(3 * 65536);
-  for (int ch = 0; ch < 3; ++ch)
-    for (unsigned level = 0; level < 65536; ++level)
-      lut_[ch * 65536 + level] = CurveAt(curves[ch], curveTop, std::pow(static_cast<float>(level) / white, kEncoding));
+  // The knots are shared by the three curves: each level's place among them is found once,
+  // and past the last knot every level has the same values.
+  for (unsigned level = 0; level < 65536; ++level) {
+    const float x = std::pow(static_cast<float>(level) / white, kEncoding);
+    int k;
+    float f;
+    KnotOf(curveTop, x, k, f);
+    for (int ch = 0; ch < 3; ++ch) lut_[ch * 65536 + level] = curves[ch][k] + f * (curves[ch][k + 1] - curves[ch][k]);
+    if (x >= curveTop) {
+      for (int ch = 0; ch < 3; ++ch)
+        std::fill(lut_.begin() + ch * 65536 + level + 1, lut_.begin() + (ch + 1) * 65536, lut_[ch * 65536 + level]);
+      break;
+    }
+  }
   colCell_.assign(width, 0);
   colFrac_.assign(width, 0.0f);
-  for (unsigned x = 0; x < width && nx; ++x) {
-    const float p = std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(nx - 1);
+  cells_.clear();
+  if (!nx) return;
+  const unsigned cx = nx - 1, cz = nz - 1;
+  for (unsigned x = 0; x < width; ++x) {
+    const float p = std::clamp((x + 0.5f) / width, 0.0f, 1.0f) * static_cast<float>(cx);
     const unsigned ix = std::min(static_cast<unsigned>(p), nx - 2);
-    colCell_[x] = ix * kSlabStride;
+    colCell_[x] = ix * kCellLanes;
     colFrac_[x] = p - static_cast<float>(ix);
   }
-}
-
-template <typename Out>
-void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
-  using Lanes = float __attribute__((vector_size(16)));
-  const float* m = matrix.data();
-  // The grid at this row: one layer of nx x nz transforms, each stored as its four columns
-  // (red, green, blue and offset lanes), so one pass of lane arithmetic gives all three
-  // outputs of a corner in the same order of operations as three scalar rows.
-  std::vector<Lanes> slab;
-  float zScale = 0;
-  if (nx) {
-    const float p = std::clamp((y + 0.5f) / height_, 0.0f, 1.0f) * static_cast<float>(ny - 1);
-    const unsigned iy = std::min(static_cast<unsigned>(p), ny - 2);
-    const float fy = p - static_cast<float>(iy);
-    slab.resize(static_cast<size_t>(nx) * nz * 4);
-    for (unsigned iz = 0; iz < nz; ++iz)
-      for (unsigned ix = 0; ix < nx; ++ix) {
-        const float* a = &grid[((iz * ny + iy) * nx + ix) * 12];
-        const float* b = a + nx * 12;
-        Lanes* to = &slab[(iz * nx + ix) * 4];
+  const double zScale = cz;
+  for (int col = 0; col < 4; ++col) {
+    const double lw = 0.2126 * matrix[col] + 0.7152 * matrix[4 + col] + 0.0722 * matrix[8 + col];
+    light_[col] = static_cast<float>(lw * zScale);
+  }
+  // Each vertex's transform after the matrix: A [M o; 0 1].
+  std::vector<double> composed(grid.size());
+  for (size_t v = 0; v < grid.size() / 12; ++v)
+    for (int row = 0; row < 3; ++row) {
+      const float* a = &grid[v * 12 + row * 4];
+      for (int col = 0; col < 4; ++col) {
+        double sum = col == 3 ? a[3] : 0.0;
+        for (int k = 0; k < 3; ++k) sum += static_cast<double>(a[k]) * matrix[k * 4 + col];
+        composed[v * 12 + row * 4 + col] = sum;
+      }
+    }
+  cells_.assign(static_cast<size_t>(ny) * cz * cx * kCellLanes, Lanes{});
+  for (unsigned iy = 0; iy < ny; ++iy)
+    for (unsigned iz = 0; iz < cz; ++iz)
+      for (unsigned ix = 0; ix < cx; ++ix) {
+        const double* a = &composed[((iz * ny + iy) * nx + ix) * 12];
+        const double* b = a + 12;                          // x + 1
+        const double* c = a + static_cast<size_t>(nx) * ny * 12;  // lightness + 1
+        const double* d = c + 12;
+        Lanes* to = &cells_[((iy * cz + iz) * cx + ix) * kCellLanes];
         for (int col = 0; col < 4; ++col)
           for (int row = 0; row < 3; ++row) {
             const int j = row * 4 + col;
-            to[col][row] = a[j] + fy * (b[j] - a[j]);
+            to[col][row] = static_cast<float>(a[j]);
+            to[4 + col][row] = static_cast<float>(b[j] - a[j]);
+            to[8 + col][row] = static_cast<float>(c[j] - a[j]);
+            to[12 + col][row] = static_cast<float>(d[j] - b[j] - c[j] + a[j]);
           }
-        for (int col = 0; col < 4; ++col) to[col][3] = 0;
       }
-    zScale = static_cast<float>(nz - 1);
-  }
+}
+
+namespace {
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = int __attribute__((vector_size(16)));
+
+// Each lane clamped to 0..1.
+Lanes Unit(Lanes v) {
+  v = v > 0 ? v : Lanes{};
+  return v < 1 ? v : Lanes{} + 1;
+}
+}  // namespace
+
+template <typename Out>
+void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   // Locals, so that the stores of the row do not make the compiler read the members again.
   const float* lut = lut_.data();
+  if (!nx) {
+    const float* m = matrix.data();
+    Lanes column[4];
+    for (int col = 0; col < 4; ++col) column[col] = Lanes{m[col], m[4 + col], m[8 + col], 0};
+    for (unsigned x = 0; x < width_; ++x, in += 3) {
+      const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
+      store(x, Unit(column[0] * c0 + column[1] * c1 + column[2] * c2 + column[3]));
+    }
+    return;
+  }
+  // This row's layer of cells, between the two rows of vertices around it.
+  const unsigned cx = nx - 1, cz = nz - 1, layerLanes = cz * cx * kCellLanes;
+  const float p = std::clamp((y + 0.5f) / height_, 0.0f, 1.0f) * static_cast<float>(ny - 1);
+  const unsigned iy = std::min(static_cast<unsigned>(p), ny - 2);
+  const float fy = p - static_cast<float>(iy);
+  thread_local std::vector<Lanes> slab;
+  slab.resize(layerLanes);
+  const Lanes* a = &cells_[static_cast<size_t>(iy) * layerLanes];
+  const Lanes* b = a + layerLanes;
+  for (unsigned i = 0; i < layerLanes; ++i) slab[i] = a[i] + fy * (b[i] - a[i]);
   const Lanes* layer = slab.data();
   const unsigned* cell = colCell_.data();
   const float* frac = colFrac_.data();
-  const unsigned up = nx * 4, zTop = nz >= 2 ? nz - 2 : 0;
-  const auto unit = [](float v) { return std::min(std::max(v, 0.0f), 1.0f); };
-  Lanes column[4];
-  for (int col = 0; col < 4; ++col) column[col] = Lanes{m[col], m[4 + col], m[8 + col], 0};
+  const unsigned up = cx * kCellLanes, zTop = cz - 1;
+  const float l0 = light_[0], l1 = light_[1], l2 = light_[2], l3 = light_[3], zMax = static_cast<float>(cz);
   for (unsigned x = 0; x < width_; ++x, in += 3) {
     const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
-    const Lanes g = column[0] * c0 + column[1] * c1 + column[2] * c2 + column[3];
-    const float g0 = g[0], g1 = g[1], g2 = g[2];
-    if (!nx) {
-      store(x, unit(g0), unit(g1), unit(g2));
-      continue;
-    }
-    const float light = unit(0.2126f * g0 + 0.7152f * g1 + 0.0722f * g2) * zScale;
+    const float light = std::min(std::max(l0 * c0 + l1 * c1 + l2 * c2 + l3, 0.0f), zMax);
     const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
     const float fz = light - static_cast<float>(iz), fx = frac[x];
-    const Lanes* a0 = layer + iz * up + cell[x];
-    const Lanes *a1 = a0 + 4, *a2 = a0 + up, *a3 = a2 + 4;
-    const Lanes v0 = Lanes{} + g0, v1 = Lanes{} + g1, v2 = Lanes{} + g2;
-    // The four corners' transforms applied to g, then blended: no transform is built whole.
-    const Lanes t0 = a0[0] * v0 + a0[1] * v1 + a0[2] * v2 + a0[3];
-    const Lanes t1 = a1[0] * v0 + a1[1] * v1 + a1[2] * v2 + a1[3];
-    const Lanes t2 = a2[0] * v0 + a2[1] * v1 + a2[2] * v2 + a2[3];
-    const Lanes t3 = a3[0] * v0 + a3[1] * v1 + a3[2] * v2 + a3[3];
-    const Lanes out = ((1 - fx) * (1 - fz) * t0 + fx * (1 - fz) * t1) + ((1 - fx) * fz * t2 + fx * fz * t3);
-    store(x, unit(out[0]), unit(out[1]), unit(out[2]));
+    const Lanes* q = layer + iz * up + cell[x];
+    const Lanes v0 = Lanes{} + c0, v1 = Lanes{} + c1, v2 = Lanes{} + c2;
+    const Lanes tp = q[0] * v0 + q[1] * v1 + q[2] * v2 + q[3];
+    const Lanes tq = q[4] * v0 + q[5] * v1 + q[6] * v2 + q[7];
+    const Lanes tr = q[8] * v0 + q[9] * v1 + q[10] * v2 + q[11];
+    const Lanes ts = q[12] * v0 + q[13] * v1 + q[14] * v2 + q[15];
+    store(x, Unit(tp + fx * tq + fz * (tr + fx * ts)));
   }
 }
 
 void CameraLook::MapRow8(const uint16_t* in, unsigned y, uint8_t* out, int redAt, int greenAt, int blueAt,
                          int step) const {
-  MapRowTo(in, y, [&](unsigned x, float r, float g, float b) {
+  MapRowTo(in, y, [&](unsigned x, Lanes v) {
+    const IntLanes q = __builtin_convertvector(v * 255 + 0.5f, IntLanes);
     uint8_t* px = out + static_cast<size_t>(x) * step;
-    px[redAt] = static_cast<uint8_t>(r * 255 + 0.5f);
-    px[greenAt] = static_cast<uint8_t>(g * 255 + 0.5f);
-    px[blueAt] = static_cast<uint8_t>(b * 255 + 0.5f);
+    px[redAt] = static_cast<uint8_t>(q[0]);
+    px[greenAt] = static_cast<uint8_t>(q[1]);
+    px[blueAt] = static_cast<uint8_t>(q[2]);
   });
 }
 
 void CameraLook::MapRow16(const uint16_t* in, unsigned y, uint16_t* out) const {
   // Reading pixel x happens before writing it, so in place is safe.
-  MapRowTo(in, y, [&](unsigned x, float r, float g, float b) {
-    out[x * 3] = static_cast<uint16_t>(r * 65535 + 0.5f);
-    out[x * 3 + 1] = static_cast<uint16_t>(g * 65535 + 0.5f);
-    out[x * 3 + 2] = static_cast<uint16_t>(b * 65535 + 0.5f);
+  MapRowTo(in, y, [&](unsigned x, Lanes v) {
+    const IntLanes q = __builtin_convertvector(v * 65535 + 0.5f, IntLanes);
+    out[x * 3] = static_cast<uint16_t>(q[0]);
+    out[x * 3 + 1] = static_cast<uint16_t>(q[1]);
+    out[x * 3 + 2] = static_cast<uint16_t>(q[2]);
   });
 }
 

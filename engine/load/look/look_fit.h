@@ -56,9 +56,15 @@ class CameraLook {
   void MapRowTo(const uint16_t* in, unsigned y, Out&& store) const;
   Rgb Global(const Rgb& encoded) const;
 
+  using Lanes = float __attribute__((vector_size(16)));
   unsigned width_ = 0, height_ = 0;
   std::vector<float> lut_;  // 3 x 65536: C(level / white) per channel
-  std::vector<unsigned> colCell_;  // each column's grid cell (its place in a layer of the row's slab)...
+  // The grid with the matrix taken into it, as each cell's bilinear form over its x and
+  // lightness corners (P + fx Q + fz (R + fx S), each four columns of lanes), one layer of
+  // cells per row of vertices; a row of pixels blends two layers.
+  std::vector<Lanes> cells_;
+  Lanes light_{};  // the lightness of the matrix's output from the curves' output, in layers
+  std::vector<unsigned> colCell_;  // each column's grid cell (its place in a layer of cells)...
   std::vector<float> colFrac_;     // ...and its place in the cell
 };
 
