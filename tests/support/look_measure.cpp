@@ -126,6 +126,22 @@ LookDistances MeasureLook(FIBITMAP* rendering, const look::Rgb8Picture& preview)
   const look::FloatPicture reducedSmall = reducedFor(small, factor);
   const auto placement = look::PlacePreview(small, reducedSmall, factor, width, height);
   if (!placement) return d;
+  {
+    // Preview pixel a lies at x0 + sx * ((a - left) / k): its whole frame on the rendering.
+    const look::Placement& p = *placement;
+    const double left = p.x0 - p.sx * area.left / k, top = p.y0 - p.sy * area.top / k;
+    const auto edge = [](double v, unsigned size) {
+      return static_cast<int>(std::clamp(std::lround(v), 0l, static_cast<long>(size)));
+    };
+    const int l = edge(left, width), t = edge(top, height);
+    const int r = edge(left + p.sx * preview.width / k, width), b = edge(top + p.sy * preview.height / k, height);
+    if (r - l >= 8 && b - t >= 8) {
+      const Image crop(FreeImage_Copy(rendering, l, t, r, b));
+      const Image resized(FreeImage_Rescale(crop.get(), static_cast<int>(preview.width),
+                                            static_cast<int>(preview.height), FILTER_BOX));
+      d.cropFrame = FrameDistance(resized.get(), reference.get());
+    }
+  }
   for (const bool full : {false, true}) {
     const unsigned side = full ? previewLong : std::min(256u, previewLong);
     const unsigned reduction = std::max(1u, (std::max(area.Width(), area.Height()) + side - 1) / side);

@@ -14,6 +14,8 @@ struct LookDistances {
   double placed = -1;    // the same over the preview's picture area, the rendering sampled where it lies
   double frame256 = -1;  // both reduced to 256 pixels on the long side, whole frames
   double placed256 = -1; // placed, the preview reduced to 256 pixels on the long side
+  double cropFrame = -1; // whole frames again, the rendering cut first to the crop the preview shows
+                         // (from the placement): frame less this is what the two crops' difference costs
 };
 
 // A 24-bit FreeImage copy of a picture.

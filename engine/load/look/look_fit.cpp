@@ -457,11 +457,15 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
   FitGlobal(fit.look, samples);
   if (options.local) FitGrid(fit.look, samples, target.width, target.height);
 
-  // Every fourth sample is enough for the verdict.
+  // A quarter of the samples is enough for the verdict, picked by a hash of their place: a
+  // stride of four falls on the same columns in every row, and a small preview's columns
+  // differ (one thumbnail shares its chroma between pairs of columns).
   double camera = 0, plain = 0;
   size_t judged = 0;
-  for (size_t i = 0; i < samples.size(); i += 4, ++judged) {
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (static_cast<uint32_t>(i * 2654435761u) >> 30) continue;
     const Sample& s = samples[i];
+    ++judged;
     camera += DeltaE76(fit.look.Map(s.in, s.u, s.v), s.target);
     const auto linear = [&](int c) { return neutral(std::pow(s.in[c], 1 / CameraLook::kEncoding)); };
     plain += DeltaE76({linear(0), linear(1), linear(2)}, s.target);
