@@ -66,24 +66,57 @@ struct Grid {
   unsigned gw, gh, stride;
 };
 
+// Where the points of one axis fall on the reduced decode (n of it): the two neighbours and
+// the share of the second, as the bilinear sample takes them; inside: on the decode at all.
+struct Tap {
+  unsigned i0, i1;
+  float f;
+  bool inside;
+};
+
+std::vector<Tap> Taps(unsigned count, unsigned stride, double origin, double scale, unsigned factor, unsigned n) {
+  std::vector<Tap> taps(count);
+  for (unsigned i = 0; i < count; ++i) {
+    const double at = origin + scale * (i * stride + 0.5);
+    const double r = std::clamp(at / factor - 0.5, 0.0, n - 1.0);
+    Tap& t = taps[i];
+    t.i0 = static_cast<unsigned>(r), t.i1 = std::min(t.i0 + 1, n - 1);
+    t.f = static_cast<float>(r - t.i0);
+    t.inside = at >= 0 && at <= static_cast<double>(n) * factor;
+  }
+  return taps;
+}
+
 // Correlation of the preview's lightness (or, fine, its high-passed lightness) with the
 // decode's under a placement; -2 when too little of the preview falls on the decode.
 double Match(const std::vector<float>& previewPlane, const Grid& g, const PlaneView& decodeLight,
              const FloatPicture& decode, unsigned factor, const Placement& p, bool fine) {
+  // A point's bilinear taps are those of its column and its row.
+  const std::vector<Tap> columns = Taps(g.gw, g.stride, p.x0, p.sx, factor, decode.width);
+  const std::vector<Tap> rows = Taps(g.gh, g.stride, p.y0, p.sy, factor, decode.height);
+  const size_t insideColumns = std::count_if(columns.begin(), columns.end(), [](const Tap& t) { return t.inside; });
+  const size_t insideRows = std::count_if(rows.begin(), rows.end(), [](const Tap& t) { return t.inside; });
+  const size_t inside = insideColumns * insideRows;
+  if (inside < kMinCover * g.gw * g.gh || inside < 16) return -2;
   std::vector<float> sampled(static_cast<size_t>(g.gw) * g.gh, std::nanf(""));
-  size_t inside = 0;
+  const float* light = decodeLight.values->data();
   for (unsigned j = 0; j < g.gh; ++j) {
-    const double y = p.y0 + p.sy * (j * g.stride + 0.5);
+    const Tap& r = rows[j];
+    if (!r.inside) continue;
+    const float* top = light + static_cast<size_t>(r.i0) * decodeLight.w;
+    const float* bottom = light + static_cast<size_t>(r.i1) * decodeLight.w;
+    float* to = &sampled[static_cast<size_t>(j) * g.gw];
     for (unsigned i = 0; i < g.gw; ++i) {
-      const double x = p.x0 + p.sx * (i * g.stride + 0.5);
-      if (!Inside(decode, factor, x, y)) continue;
+      const Tap& c = columns[i];
+      if (!c.inside) continue;
       float b = 0;
-      Bilinear(decodeLight.w, decodeLight.h, x / factor - 0.5, y / factor - 0.5,
-               [&](unsigned xi, unsigned yi, float wgt) { b += wgt * (*decodeLight.values)[yi * decodeLight.w + xi]; });
-      sampled[j * g.gw + i] = b, ++inside;
+      b += (1 - c.f) * (1 - r.f) * top[c.i0];
+      b += c.f * (1 - r.f) * top[c.i1];
+      b += (1 - c.f) * r.f * bottom[c.i0];
+      b += c.f * r.f * bottom[c.i1];
+      to[i] = b;
     }
   }
-  if (inside < kMinCover * g.gw * g.gh || inside < 16) return -2;
   if (fine) sampled = HighPass(sampled, g.gw, g.gh);
   double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   size_t n = 0;
