@@ -1,7 +1,6 @@
 #include "engine/load/look/look_fit.h"
 
 #include <algorithm>
-#include <mutex>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -165,7 +164,7 @@ void FitGlobal(CameraLook& look, std::vector<Sample>& samples) {
     FitMatrix(look, samples, look.matrix);
     FitCurves(look, samples);
     FitMatrix(look, samples, look.matrix);
-    Reweigh(samples, model);
+    if (round < 2) Reweigh(samples, model);  // the grid starts from even weights
   }
 }
 
@@ -209,42 +208,62 @@ void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsign
   look.grid.assign(static_cast<size_t>(count) * 12, 0.0f);
   for (unsigned v = 0; v < count; ++v) look.grid[v * 12 + 0] = look.grid[v * 12 + 5] = look.grid[v * 12 + 10] = 1;
 
+  // Where each sample falls does not change between the rounds: the samples are put in
+  // order of their cells (named by their first corner) once, and each cell adds up its own.
   std::vector<Rgb> global(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) global[i] = Affine(look.matrix.data(), Curves(look, samples[i]));
-  for (Sample& s : samples) s.robust = 1;
+  std::vector<GridPoint> corners(samples.size());
+  std::vector<unsigned> start(count + 1, 0);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    Sample& s = samples[i];
+    s.robust = 1;
+    global[i] = Affine(look.matrix.data(), Curves(look, s));
+    corners[i] = Corners(look, s.u, s.v, std::clamp(Lightness(global[i]), 0.0f, 1.0f));
+    ++start[corners[i].v[0] + 1];
+  }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<unsigned> order(samples.size()), next(start.begin(), start.end() - 1);
+  for (size_t i = 0; i < samples.size(); ++i) order[next[corners[i].v[0]]++] = static_cast<unsigned>(i);
+  std::vector<unsigned> used;  // the cells with samples, in order
+  for (unsigned c = 0; c < count; ++c)
+    if (start[c + 1] > start[c]) used.push_back(c);
+  std::vector<GridCellSums> sums(used.size());
 
   BlockGrid3 system(look.nx, look.ny, look.nz);
   for (int round = 0; round < kRounds; ++round) {
+    // Bands of cells, split by their samples, on threads of their own; after the first round
+    // each sample is first reweighed by the grid of the round before.
+    ForEachRowBand(static_cast<unsigned>(samples.size()), std::min(4u, PixelThreadBudget()), [&](unsigned first, unsigned end) {
+      auto c = std::lower_bound(used.begin(), used.end(), first, [&](unsigned u, unsigned at) { return start[u] < at; });
+      for (; c != used.end() && start[*c] < end; ++c) {
+        GridCellSums& cellSums = sums[static_cast<size_t>(c - used.begin())];
+        cellSums.Clear();
+        for (unsigned j = start[*c]; j < start[*c + 1]; ++j) {
+          const unsigned i = order[j];
+          Sample& s = samples[i];
+          const GridPoint& p = corners[i];
+          if (round > 0) {
+            float a[12] = {};
+            for (int k = 0; k < 8; ++k)
+              for (int e = 0; e < 12; ++e) a[e] += p.k[k] * look.grid[p.v[k] * 12 + e];
+            const Rgb m = Affine(a, global[i]);
+            double r2 = 0;
+            for (int ch = 0; ch < 3; ++ch) r2 += (m[ch] - s.target[ch]) * (m[ch] - s.target[ch]);
+            s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
+          }
+          cellSums.Add(p.k, global[i], s.target, s.weight * s.robust);
+        }
+      }
+    });
     system.Clear();
     double mass = 0;
-    // Bands of samples add up on threads of their own, then into the one system.
-    std::mutex merging;
-    ForEachRowBand(static_cast<unsigned>(samples.size()), std::min(4u, PixelThreadBudget()), [&](unsigned first, unsigned end) {
-      BlockGrid3 part(look.nx, look.ny, look.nz);
-      double partMass = 0;
-      for (size_t i = first; i < end; ++i) {
-        const Sample& s = samples[i];
-        const Rgb& g = global[i];
-        const GridPoint p = Corners(look, s.u, s.v, std::clamp(Lightness(g), 0.0f, 1.0f));
-        const float w = s.weight * s.robust;
-        part.AddSample(p.v, p.k, g, s.target, w);
-        partMass += w;
-      }
-      const std::lock_guard<std::mutex> lock(merging);
-      system.Add(part);
-      mass += partMass;
-    });
+    for (size_t c = 0; c < used.size(); ++c) {
+      system.AddCell(corners[order[start[used[c]]]].v, sums[c]);
+      mass += sums[c].weight;
+    }
     const double perVertex = mass / count;
     system.AddSmoothness(kSmoothness * perVertex, kSmoothness * perVertex);
     system.AddIdentityPull(kIdentityPull * perVertex + 1e-9);
     system.Solve(look.grid);
-    for (size_t i = 0; i < samples.size(); ++i) {
-      Sample& s = samples[i];
-      const Rgb m = Sliced(look, global[i], s.u, s.v);
-      double r2 = 0;
-      for (int c = 0; c < 3; ++c) r2 += (m[c] - s.target[c]) * (m[c] - s.target[c]);
-      s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
-    }
   }
 }
 

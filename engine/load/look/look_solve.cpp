@@ -1,6 +1,8 @@
 #include "engine/load/look/look_solve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace rv::look {
@@ -58,34 +60,48 @@ void BlockGrid3::Clear() {
   std::fill(rhs_.begin(), rhs_.end(), 0.0);
 }
 
-void BlockGrid3::Add(const BlockGrid3& other) {
-  for (size_t b = 0; b < blocks_.size(); ++b)
-    for (int j = 0; j < 16; ++j) blocks_[b][j] += other.blocks_[b][j];
-  for (size_t i = 0; i < rhs_.size(); ++i) rhs_[i] += other.rhs_[i];
+void GridCellSums::Clear() {
+  for (auto& p : pairs) std::fill(std::begin(p), std::end(p), 0.0);
+  for (auto& r : rhs) std::fill(std::begin(r), std::end(r), 0.0);
+  weight = 0;
 }
 
-void BlockGrid3::AddSample(const unsigned* vertex, const float* k, const Rgb& g, const Rgb& target, float weight) {
+void GridCellSums::Add(const float* k, const Rgb& g, const Rgb& target, float w) {
   const double h[4] = {g[0], g[1], g[2], 1};
-  double outer[16];
+  double outer[10], toward[12];
+  for (int a = 0, j = 0; a < 4; ++a)
+    for (int b = a; b < 4; ++b) outer[j++] = w * h[a] * h[b];
   for (int a = 0; a < 4; ++a)
-    for (int b = 0; b < 4; ++b) outer[a * 4 + b] = weight * h[a] * h[b];
-  // The outer product is symmetric, so the block of (b, a) equals that of (a, b): each
-  // pair is added once to both.
+    for (int ch = 0; ch < 3; ++ch) toward[a * 3 + ch] = w * h[a] * target[ch];
+  int pair = 0;
   for (int ca = 0; ca < 8; ++ca) {
-    if (k[ca] == 0) continue;
-    for (int cb = ca; cb < 8; ++cb) {
-      if (k[cb] == 0) continue;
+    double scaled[10];
+    for (int j = 0; j < 10; ++j) scaled[j] = k[ca] * outer[j];
+    for (int cb = ca; cb < 8; ++cb, ++pair) {
+      const double kb = k[cb];
+      for (int j = 0; j < 10; ++j) pairs[pair][j] += kb * scaled[j];
+    }
+    for (int j = 0; j < 12; ++j) rhs[ca][j] += k[ca] * toward[j];
+  }
+  weight += w;
+}
+
+void BlockGrid3::AddCell(const unsigned* vertex, const GridCellSums& sums) {
+  static constexpr int kUpper[16] = {0, 1, 2, 3, 1, 4, 5, 6, 2, 5, 7, 8, 3, 6, 8, 9};
+  int pair = 0;
+  for (int ca = 0; ca < 8; ++ca) {
+    for (int cb = ca; cb < 8; ++cb, ++pair) {
       const int dx = (cb & 1) - (ca & 1), dy = ((cb >> 1) & 1) - ((ca >> 1) & 1), dz = (cb >> 2) - (ca >> 2);
-      const double kk = static_cast<double>(k[ca]) * k[cb];
+      const double* upper = sums.pairs[pair];
+      // The outer products are symmetric, so the block of (b, a) equals that of (a, b).
       Block& ab = blocks_[static_cast<size_t>(vertex[ca]) * 27 + Neighbour(dx, dy, dz)];
-      for (int j = 0; j < 16; ++j) ab[j] += kk * outer[j];
+      for (int j = 0; j < 16; ++j) ab[j] += upper[kUpper[j]];
       if (cb == ca) continue;
       Block& ba = blocks_[static_cast<size_t>(vertex[cb]) * 27 + Neighbour(-dx, -dy, -dz)];
-      for (int j = 0; j < 16; ++j) ba[j] += kk * outer[j];
+      for (int j = 0; j < 16; ++j) ba[j] += upper[kUpper[j]];
     }
     double* r = &rhs_[vertex[ca] * 12];
-    for (int a = 0; a < 4; ++a)
-      for (int ch = 0; ch < 3; ++ch) r[a * 3 + ch] += weight * k[ca] * h[a] * target[ch];
+    for (int j = 0; j < 12; ++j) r[j] += sums.rhs[ca][j];
   }
 }
 

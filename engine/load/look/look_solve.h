@@ -29,6 +29,20 @@ bool SolveDense(Dense a, Dense& b);
 // The non-decreasing sequence nearest to y in weighted least squares (pool adjacent violators).
 void MakeNonDecreasing(std::vector<double>& y, const std::vector<double>& weight);
 
+// The sums one cell of the grid gathers from its samples: for each pair of its 8 corners
+// (a <= b) the weighted outer products of [g, 1] (10 values of the symmetric 4 x 4), and for
+// each corner the products with the target. A cell's samples add up here in one place
+// before the cell goes into the grid's system once.
+struct GridCellSums {
+  static constexpr int kPairs = 36;
+  void Clear();
+  // A sample whose input g falls on the cell's corners with trilinear weights k.
+  void Add(const float* k, const Rgb& g, const Rgb& target, float weight);
+  double pairs[kPairs][10];
+  double rhs[8][12];  // corner, coefficient * 3 + channel
+  double weight;
+};
+
 // The normal equations of a grid of nx x ny x nz affine transforms (3 x 4 each, one row per
 // output channel) under trilinear slicing: every output channel shares one symmetric
 // matrix of 4 x 4 blocks, each vertex coupled to its 26 neighbours.
@@ -36,10 +50,8 @@ class BlockGrid3 {
  public:
   BlockGrid3(unsigned nx, unsigned ny, unsigned nz);
   void Clear();
-  // Adds another system of the same grid (sums of samples taken apart).
-  void Add(const BlockGrid3& other);
-  // A sample whose input g falls on the given 8 vertices with trilinear weights k.
-  void AddSample(const unsigned* vertex, const float* k, const Rgb& g, const Rgb& target, float weight);
+  // The sums of a cell whose 8 corners (x fastest, then y, then lightness) are these vertices.
+  void AddCell(const unsigned* vertex, const GridCellSums& sums);
   // weight * |A_u - A_v|^2 for neighbours along x and y (space) and along z (lightness).
   void AddSmoothness(double space, double light);
   // weight * |A_v - [I | 0]|^2 at every vertex.
