@@ -7,9 +7,18 @@
 
 namespace rv {
 
+PostWriteStep StartMetadata(const Settings& s, const ConversionJob& job, const FileTask& task, unsigned width,
+                            unsigned height, FIBITMAP* saved) {
+  return MetadataWriter(s, job.OutputFif, task.InputFile, width, height,
+                        [&job](const std::string& line) {
+                          if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
+                        },
+                        saved);
+}
+
 FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const FileTask& task, FileResult& file,
                          const OutputClaim& claim, unsigned width, unsigned height, const OutputWriter& write,
-                         const PostWriteStep& lastStep, FIBITMAP* saved) {
+                         const PostWriteStep& lastStep, FIBITMAP* saved, const PostWriteStep* started) {
   std::string note;
   if (claim) {
     const ClaimAnswer answer = claim(file.OutputFile);
@@ -23,11 +32,7 @@ FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const File
   if (const std::string refusal = RunWriteRule().Refusal(file.OutputFile, task.OutputFolder); !refusal.empty())
     return FileOutcome::Failed(FileStage::Save, refusal);
   if (s.KeepSubfolders && !task.SubFolder.empty()) CreateSubFolders(task.OutputFolder, file.OutputFile);
-  const PostWriteStep metadata = MetadataWriter(s, job.OutputFif, task.InputFile, width, height,
-                                                [&job](const std::string& line) {
-                                                  if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
-                                                },
-                                                saved);
+  const PostWriteStep metadata = started ? *started : StartMetadata(s, job, task, width, height, saved);
   const PostWriteStep afterWrite = [&](const std::string& temporary) {
     if (metadata) metadata(temporary);
     if (lastStep) lastStep(temporary);

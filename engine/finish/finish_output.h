@@ -24,8 +24,15 @@ using OutputWriter = std::function<bool(const std::string& path, const PostWrite
 // sub-folders made; then written by write with the metadata of the Metadata setting for a
 // width x height picture (saved: the picture FreeImage writes, whose own tags fill gaps),
 // and lastStep after it on the temporary file.
+// started: the metadata step StartMetadata made for this width x height, if the caller began it.
 FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const FileTask& task, FileResult& file,
                          const OutputClaim& claim, unsigned width, unsigned height, const OutputWriter& write,
-                         const PostWriteStep& lastStep = {}, FIBITMAP* saved = nullptr);
+                         const PostWriteStep& lastStep = {}, FIBITMAP* saved = nullptr,
+                         const PostWriteStep* started = nullptr);
+
+// The metadata step FinishOutput makes for a width x height picture, made now: with ALL the
+// input's metadata is read on a thread of its own from here on, while the caller works on.
+PostWriteStep StartMetadata(const Settings& s, const ConversionJob& job, const FileTask& task, unsigned width,
+                            unsigned height, FIBITMAP* saved = nullptr);
 
 }  // namespace rv

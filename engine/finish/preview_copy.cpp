@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <exception>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include <turbojpeg.h>
@@ -30,11 +32,18 @@ struct JpegHeader {
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
 };
 
+// The frame header of a grey, YCbCr or RGB JPEG; nullopt for any other.
 std::optional<JpegHeader> ReadHeader(tjhandle decoder, const std::vector<uint8_t>& jpeg) {
   JpegHeader h;
   if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &h.width, &h.height, &h.subsampling, &h.colorspace) != 0)
     return std::nullopt;
+  if (h.colorspace != TJCS_GRAY && h.colorspace != TJCS_YCbCr && h.colorspace != TJCS_RGB) return std::nullopt;
   return h;
+}
+
+std::optional<JpegHeader> ReadHeader(const std::vector<uint8_t>& jpeg) {
+  const TjHandle decoder(tjInitDecompress(), &tjDestroy);
+  return decoder ? ReadHeader(decoder.get(), jpeg) : std::nullopt;
 }
 
 // Decodes at an eighth of the size: every entropy-coded byte is still read, so
@@ -108,8 +117,7 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   const TjHandle decoder(tjInitDecompress(), &tjDestroy);
   if (!decoder) return std::nullopt;
   const std::optional<JpegHeader> header = ReadHeader(decoder.get(), stored);
-  if (!header || (header->colorspace != TJCS_GRAY && header->colorspace != TJCS_YCbCr && header->colorspace != TJCS_RGB))
-    return std::nullopt;
+  if (!header) return std::nullopt;
   // The damage check reads the entropy-coded data once: the turn reads all of it too, and
   // reports corrupt data as a failure the way the decoder does.
   const auto damaged = [&] { return !DecodesCleanly(decoder.get(), stored, *header); };
@@ -119,7 +127,15 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   UprightJpeg out{stored, static_cast<unsigned>(swaps ? header->height : header->width),
                   static_cast<unsigned>(swaps ? header->width : header->height), grey};
   if (orientation == 1) {
-    if (damaged() || !SetOrientation(out.bytes, 1)) return std::nullopt;
+    // The check reads all the scan data and the Exif edit none of it: they run side by side.
+    std::future<bool> clean;
+    try {
+      clean = std::async(std::launch::async, [&] { return !damaged(); });
+    } catch (const std::system_error&) {  // no thread to be had
+      clean = std::async(std::launch::deferred, [&] { return !damaged(); });
+    }
+    const bool edited = SetOrientation(out.bytes, 1);
+    if (!clean.get() || !edited) return std::nullopt;
     return out;
   }
   const TjHandle turner(tjInitTransform(), &tjDestroy);
@@ -151,13 +167,25 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   if (preview.rawLongerSide == 0 || !preview.found || !preview.jpeg ||
       !TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize))
     return std::nullopt;
-  std::optional<UprightJpeg> upright = MakeUprightJpeg(preview.bytes, preview.orientation);
-  if (!upright) return std::nullopt;
-
   // The depth the copy has must be the one the output asks for.
-  const int32_t depth = upright->grey ? 8 : 24;
+  const std::optional<JpegHeader> header = ReadHeader(preview.bytes);
+  if (!header) return std::nullopt;
+  const int32_t depth = header->colorspace == TJCS_GRAY ? 8 : 24;
   const int32_t target = SettledOutputBpp(job, depth);
   if (target != depth) return std::nullopt;
+
+  // The input's metadata is read and made for the copy while the preview is checked and
+  // turned, for the size a lossless turn gives. Not where the batch may skip the file: the
+  // skip is only known when the name is claimed, after the check.
+  const bool swaps = preview.orientation >= 5 && preview.orientation <= 8;
+  const unsigned width = static_cast<unsigned>(swaps ? header->height : header->width);
+  const unsigned height = static_cast<unsigned>(swaps ? header->width : header->height);
+  std::optional<PostWriteStep> metadata;
+  if (!claim || s.IfExists != kIfExistsSkip) metadata = StartMetadata(s, job, task, width, height);
+
+  std::optional<UprightJpeg> upright = MakeUprightJpeg(preview.bytes, preview.orientation);
+  if (!upright) return std::nullopt;
+  if (upright->width != width || upright->height != height) metadata.reset();  // turned it could not be
 
   FileResult file;
   file.SourceBpp = depth;
@@ -176,7 +204,7 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
       [&](const std::string& path, const PostWriteStep& afterWrite, std::string& why) {
         return SaveBytesAtomically(upright->bytes, path, afterWrite, &why);
       },
-      keepOrientation);
+      keepOrientation, nullptr, metadata ? &*metadata : nullptr);
   file.outcome.loaded = "preview copied";
   return file;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exiv2.h"
 #include "engine/finish/output.h"
 #include "engine/pipeline.h"
 #include "formats/format_tables.h"
@@ -230,6 +231,32 @@ TEST_F(PreviewCopyTest, TurnedUprightForOrientations6And8) {
     const Image shown = Decode(test::ReadFileBytes(file_.OutputFile), JPEG_EXIFROTATE);
     const Image reference(FreeImage_Rotate(Decode(StoredPreview()).get(), orientation == 6 ? -90 : 90));
     EXPECT_LT(MeanDifference(shown, reference), 2.0) << orientation;
+  }
+}
+
+// The input's metadata is made while the preview is turned, for the size a lossless turn
+// gives: a copy that keeps its pixels and its tag must say its own size all the same.
+TEST_F(PreviewCopyTest, TheMetadataSaysTheSizeOfTheCopyTurnedOrNot) {
+  struct Case {
+    int orientation;
+    unsigned previewWidth, previewHeight, width, height;
+  };
+  for (const Case& c : {Case{6, 160, 128, 128, 160}, Case{6, 160, 120, 160, 120}, Case{1, 160, 120, 160, 120}}) {
+    options_.withPreview = true;
+    options_.previewWidth = c.previewWidth, options_.previewHeight = c.previewHeight;
+    options_.orientation = c.orientation;
+    ASSERT_TRUE(test::WriteDng(dir_ / "a.dng", options_));
+    const FileOutcome outcome = Convert(dir_ / "a.dng");
+    ASSERT_TRUE(outcome.Converted()) << outcome.reason;
+    ASSERT_EQ(outcome.loaded, "preview copied");
+    const test::Bytes written = test::ReadFileBytes(file_.OutputFile);
+    exiv2::Prepare();
+    const exiv2::ImagePtr image = exiv2::Open(written.data(), written.size());
+    image->readMetadata();
+    const Exiv2::ExifData& exif = image->exifData();
+    ASSERT_NE(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")), exif.end());
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"))->toLong(), long{c.width}) << c.previewHeight;
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"))->toLong(), long{c.height}) << c.previewHeight;
   }
 }
 
