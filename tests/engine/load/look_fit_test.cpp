@@ -161,6 +161,23 @@ TEST(LookFit, FallsBackWhereThePreviewIsNotThePicture) {
   }
 }
 
+TEST(LookFit, TheVerdictSeesEveryColumnAlike) {
+  // A thumbnail that repeats the blue of one pixel of each pair of columns (as one sharing its
+  // chroma between them does): the residual is the same whichever of the two is the copy.
+  const Scene scene;
+  double residual[2];
+  for (unsigned copy = 0; copy < 2; ++copy) {
+    Rgb8Picture preview = Preview(scene, {}, false);
+    for (unsigned y = 0; y < preview.height; ++y)
+      for (unsigned x = copy; x + 1 < preview.width; x += 2)
+        preview.At(x, y)[2] = preview.At(x ^ 1, y)[2];
+    const LookFit fit = FitCameraLook(scene.Rows(), kWhite, preview, Neutral);
+    ASSERT_TRUE(fit.ok) << fit.reason;
+    residual[copy] = fit.residual;
+  }
+  EXPECT_NEAR(residual[0], residual[1], 0.15 * residual[1]);
+}
+
 TEST(LookFit, SixteenBitsKeepTheirSteps) {
   const Scene scene;
   LookFit fit = FitCameraLook(scene.Rows(), kWhite, Preview(scene, {}, false), Neutral);
