@@ -239,7 +239,11 @@ class Dispatch {
       ReplaceLostWorkers();
     }
     ReportNotStarted();
-    for (Worker& w : workers_) Reap(w);  // the closed socket ends each worker's loop
+    // The closed socket ends each worker's loop: all are closed first, so that the workers
+    // end side by side rather than one after the other.
+    for (Worker& w : workers_)
+      if (w.fd >= 0) close(w.fd), w.fd = -1;
+    for (Worker& w : workers_) Reap(w);
     return jobs;
   }
 
