@@ -151,6 +151,7 @@ FloatPicture ReduceEncoded(const LinearRows& decode, unsigned factor, float whit
   std::vector<float> encoded(65536);
   for (unsigned level = 0; level < encoded.size(); ++level)
     encoded[level] = std::pow(static_cast<float>(level) / std::max(white, 1.0f), power);
+  const float* table = encoded.data();
   // Rows of blocks are independent: a few threads share them.
   const auto band = [&](unsigned first, unsigned last) {
     std::vector<double> sums(static_cast<size_t>(out.width) * 3);
@@ -159,9 +160,13 @@ FloatPicture ReduceEncoded(const LinearRows& decode, unsigned factor, float whit
       const unsigned y1 = std::min(decode.height, (by + 1) * factor);
       for (unsigned y = by * factor; y < y1; ++y) {
         const uint16_t* in = decode.row(y);
-        for (unsigned x = 0; x < decode.width; ++x, in += 3) {
-          double* sum = &sums[(x / factor) * 3];
-          sum[0] += encoded[in[0]], sum[1] += encoded[in[1]], sum[2] += encoded[in[2]];
+        // A block's part of the row in floats (a few values), then into its sums.
+        for (unsigned bx = 0, x = 0; bx < out.width; ++bx) {
+          const unsigned x1 = std::min(decode.width, x + factor);
+          float r = 0, g = 0, b = 0;
+          for (; x < x1; ++x, in += 3) r += table[in[0]], g += table[in[1]], b += table[in[2]];
+          double* sum = &sums[bx * 3];
+          sum[0] += r, sum[1] += g, sum[2] += b;
         }
       }
       const unsigned rows = y1 - by * factor;
