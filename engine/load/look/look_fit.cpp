@@ -86,15 +86,21 @@ void Reweigh(std::vector<Sample>& samples, const std::function<Rgb(const Sample&
 
 // [M | o] from curve outputs to targets by weighted least squares.
 bool FitMatrix(const CameraLook& look, const std::vector<Sample>& samples, std::array<float, 12>& matrix) {
-  Dense normal(4), rhs(4, 3);
+  // The sums in locals, which the compiler keeps in registers over the samples.
+  double n[4][4] = {}, r[4][3] = {};
   for (const Sample& s : samples) {
     const Rgb c = Curves(look, s);
     const double g[4] = {c[0], c[1], c[2], 1};
     const double w = s.weight * s.robust;
     for (int a = 0; a < 4; ++a) {
-      for (int b = 0; b < 4; ++b) normal(a, b) += w * g[a] * g[b];
-      for (int ch = 0; ch < 3; ++ch) rhs(a, ch) += w * g[a] * s.target[ch];
+      for (int b = 0; b < 4; ++b) n[a][b] += w * g[a] * g[b];
+      for (int ch = 0; ch < 3; ++ch) r[a][ch] += w * g[a] * s.target[ch];
     }
+  }
+  Dense normal(4), rhs(4, 3);
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) normal(a, b) = n[a][b];
+    for (int ch = 0; ch < 3; ++ch) rhs(a, ch) = r[a][ch];
   }
   for (int a = 0; a < 4; ++a) normal(a, a) += 1e-6 * (normal(a, a) + 1);
   if (!SolveDense(normal, rhs)) return false;
@@ -115,17 +121,22 @@ void FitCurves(CameraLook& look, const std::vector<Sample>& samples) {
   if (!SolveDense(inverse, identity)) return;  // identity now holds M^-1
   constexpr int K = CameraLook::kKnots;
   for (int ch = 0; ch < 3; ++ch) {
-    Dense normal(K), rhs(K, 1);
-    std::vector<double> mass(K, 0.0);
+    // A sample touches two neighbouring knots: the sums are a band, kept in plain arrays.
+    const double toward[3] = {identity(ch, 0), identity(ch, 1), identity(ch, 2)};
+    std::array<double, K> diagonal{}, next{}, sums{}, mass{};
     for (const Sample& s : samples) {
       double z = 0;
-      for (int b = 0; b < 3; ++b) z += identity(ch, b) * (s.target[b] - m[b * 4 + 3]);
+      for (int b = 0; b < 3; ++b) z += toward[b] * (s.target[b] - m[b * 4 + 3]);
       const int k = s.knot[ch];
       const double w = s.weight * s.robust, h0 = 1 - s.frac[ch], h1 = s.frac[ch];
-      normal(k, k) += w * h0 * h0, normal(k, k + 1) += w * h0 * h1;
-      normal(k + 1, k) += w * h0 * h1, normal(k + 1, k + 1) += w * h1 * h1;
-      rhs(k, 0) += w * h0 * z, rhs(k + 1, 0) += w * h1 * z;
+      diagonal[k] += w * h0 * h0, next[k] += w * h0 * h1, diagonal[k + 1] += w * h1 * h1;
+      sums[k] += w * h0 * z, sums[k + 1] += w * h1 * z;
       mass[k] += w * h0, mass[k + 1] += w * h1;
+    }
+    Dense normal(K), rhs(K, 1);
+    for (int k = 0; k < K; ++k) {
+      normal(k, k) = diagonal[k], rhs(k, 0) = sums[k];
+      if (k + 1 < K) normal(k, k + 1) = normal(k + 1, k) = next[k];
     }
     const double total = std::accumulate(mass.begin(), mass.end(), 0.0);
     const double smooth = 1e-3 * total / K + 1e-9;
@@ -385,18 +396,32 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   const float* frac = colFrac_.data();
   const unsigned up = cx * kCellLanes, zTop = cz - 1;
   const float l0 = light_[0], l1 = light_[1], l2 = light_[2], l3 = light_[3], zMax = static_cast<float>(cz);
-  for (unsigned x = 0; x < width_; ++x, in += 3) {
-    const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
-    const float light = std::min(std::max(l0 * c0 + l1 * c1 + l2 * c2 + l3, 0.0f), zMax);
-    const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
-    const float fz = light - static_cast<float>(iz), fx = frac[x];
-    const Lanes* q = layer + iz * up + cell[x];
-    const Lanes v0 = Lanes{} + c0, v1 = Lanes{} + c1, v2 = Lanes{} + c2;
-    const Lanes tp = q[0] * v0 + q[1] * v1 + q[2] * v2 + q[3];
-    const Lanes tq = q[4] * v0 + q[5] * v1 + q[6] * v2 + q[7];
-    const Lanes tr = q[8] * v0 + q[9] * v1 + q[10] * v2 + q[11];
-    const Lanes ts = q[12] * v0 + q[13] * v1 + q[14] * v2 + q[15];
-    store(x, Unit(tp + fx * tq + fz * (tr + fx * ts)));
+  // In runs of pixels: first each pixel's curve values and cell, then the cells' transforms.
+  // Apart, the loads of the second step do not wait on the first one's arithmetic, and
+  // many pixels are under way at once.
+  constexpr unsigned kRun = 64;
+  float c[kRun][3], fz[kRun];
+  unsigned at[kRun];
+  for (unsigned x0 = 0; x0 < width_; x0 += kRun) {
+    const unsigned n = std::min(kRun, width_ - x0);
+    for (unsigned i = 0; i < n; ++i, in += 3) {
+      const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
+      const float light = std::min(std::max(l0 * c0 + l1 * c1 + l2 * c2 + l3, 0.0f), zMax);
+      const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
+      c[i][0] = c0, c[i][1] = c1, c[i][2] = c2;
+      fz[i] = light - static_cast<float>(iz);
+      at[i] = iz * up + cell[x0 + i];
+    }
+    for (unsigned i = 0; i < n; ++i) {
+      const Lanes* q = layer + at[i];
+      const float fx = frac[x0 + i];
+      const Lanes v0 = Lanes{} + c[i][0], v1 = Lanes{} + c[i][1], v2 = Lanes{} + c[i][2];
+      const Lanes tp = q[0] * v0 + q[1] * v1 + q[2] * v2 + q[3];
+      const Lanes tq = q[4] * v0 + q[5] * v1 + q[6] * v2 + q[7];
+      const Lanes tr = q[8] * v0 + q[9] * v1 + q[10] * v2 + q[11];
+      const Lanes ts = q[12] * v0 + q[13] * v1 + q[14] * v2 + q[15];
+      store(x0 + i, Unit(tp + fx * tq + fz[i] * (tr + fx * ts)));
+    }
   }
 }
 
