@@ -1,6 +1,7 @@
 #include "engine/batch/batch_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <FreeImage.h>
 #include <poll.h>
@@ -39,6 +42,8 @@ constexpr double kPeakBytesPerPixel = 24.0;
 constexpr double kPeakBaseBytes = 32.0 * 1024 * 1024;
 // Workers that die before they are ready: after this many, the program cannot run them.
 constexpr int kMaxStartFailures = 3;
+// Threads that start a batch's workers.
+constexpr int kStartingThreads = 4;
 
 int OnlineCores() {
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -258,13 +263,35 @@ class Dispatch {
     program_ = options_.workerProgram.empty() ? ThisProgram() : options_.workerProgram;
     env_ = WorkerEnvironment(DecoderThreadsPerWorker(jobs));
     session_ = SessionMessage(s_, job_);
-    for (int i = 0; i < jobs; ++i) Spawn();
+    // Each start waits for its child's exec: a few threads start the workers side by side.
+    std::vector<Worker> started(static_cast<std::size_t>(jobs));
+    std::atomic<int> next{0};
+    const auto startSome = [&] {
+      for (int i; (i = next++) < jobs;) started[static_cast<std::size_t>(i)] = StartOne();
+    };
+    std::vector<std::thread> starters;
+    for (int t = 1; t < std::min(jobs, kStartingThreads); ++t) {
+      try {
+        starters.emplace_back(startSome);
+      } catch (const std::system_error&) {  // no thread to be had: this one starts the rest
+        break;
+      }
+    }
+    startSome();
+    for (std::thread& t : starters) t.join();
+    for (const Worker& w : started) Keep(w);
   }
 
-  void Spawn() {
+  void Spawn() { Keep(StartOne()); }
+
+  // A started worker that has its session, or one with pid -1.
+  Worker StartOne() const {
     Worker w = rv::Spawn(program_, env_);
-    if (w.pid < 0 || !SendMessage(w.fd, session_)) {
-      Reap(w);
+    if (w.pid >= 0 && !SendMessage(w.fd, session_)) Reap(w);
+    return w;
+  }
+  void Keep(const Worker& w) {
+    if (w.pid < 0) {
       ++startFailures_;
       return;
     }
