@@ -6,6 +6,8 @@
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
 
+#include "engine/load/libraw_stream.h"
+
 namespace rv {
 namespace {
 
@@ -19,11 +21,13 @@ int ExifOrientation(int flip) {
 
 EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
   EmbeddedPreview preview;
-  const std::unique_ptr<libraw_data_t, decltype(&libraw_close)> raw(libraw_init(0), &libraw_close);
-  if (!raw || libraw_open_file(raw.get(), path.c_str()) != LIBRAW_SUCCESS) return preview;
+  LibRawFileStream stream(path);  // outlives the decoder, which reads through it
+  const auto decoder = std::make_unique<LibRaw>(0);
+  if (!stream.valid() || decoder->open_datastream(&stream) != LIBRAW_SUCCESS) return preview;
+  const libraw_data_t* raw = &decoder->imgdata;
   preview.rawLongerSide = std::max<unsigned>(raw->sizes.width, raw->sizes.height);
   preview.orientation = ExifOrientation(raw->sizes.flip);
-  if (libraw_unpack_thumb(raw.get()) != LIBRAW_SUCCESS || !raw->thumbnail.thumb || raw->thumbnail.tlength == 0)
+  if (decoder->unpack_thumb() != LIBRAW_SUCCESS || !raw->thumbnail.thumb || raw->thumbnail.tlength == 0)
     return preview;
   const libraw_thumbnail_t& thumb = raw->thumbnail;
   preview.found = true;
