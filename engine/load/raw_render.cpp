@@ -110,8 +110,9 @@ Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook*
   ForEachRowBand(height, PixelThreadBudget(), [&](unsigned first, unsigned end) {
     for (unsigned y = first; y < end; ++y) {
       auto* in = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
-      if (look) look->TransformRow(in, width);
       BYTE* line = FreeImage_GetScanLine(out.get(), y);
+      if (look && look->RowToLine(in, width, line)) continue;
+      if (look) look->TransformRow(in, width);
       for (unsigned x = 0; x < width; ++x, ++in, line += 3) {
         line[FI_RGBA_RED] = table[in->red];
         line[FI_RGBA_GREEN] = table[in->green];

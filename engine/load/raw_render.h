@@ -39,6 +39,10 @@ class LinearLook {
   // The 16-bit to 8-bit table used after TransformRow, in place of the display curve (for a
   // look that brings its own tone curve); nullptr keeps the display curve.
   virtual const DisplayCurve* EightBitCurve() const { return nullptr; }
+  // Renders one row of the linear decode straight into a 24-bit line (FreeImage's byte
+  // order), as TransformRow and the 8-bit table would, without changing the row; false for
+  // a look that has no such step, which then takes the two.
+  virtual bool RowToLine(const FIRGB16*, unsigned, BYTE*) const { return false; }
 };
 
 // Picks the look for one decoded file from its linear decode and its white level, before
@@ -46,7 +50,8 @@ class LinearLook {
 using LookChooser = std::function<std::unique_ptr<LinearLook>(FIBITMAP* linear, uint32_t white)>;
 
 // A 24-bit copy of a 48-bit RGB image through the curve, with its metadata and ICC profile.
-// With a look, each row of rgb16 first goes through it (in place).
+// With a look, each row of rgb16 first goes through it (in place), or, where the look
+// renders rows to 8 bits itself, straight into the copy.
 Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook* look = nullptr);
 
 // A look over a whole 48-bit image in place, for output that keeps 16 bits.

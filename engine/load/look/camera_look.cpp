@@ -105,13 +105,22 @@ class CameraRowLook : public LinearLook {
       table_[level] = static_cast<uint8_t>((level * 255u + 32767u) / 65535u);
   }
   void TransformRow(FIRGB16* row, unsigned) const override {
-    const auto line = static_cast<unsigned>((reinterpret_cast<const BYTE*>(row) - bits_) / pitch_);
     auto* values = reinterpret_cast<uint16_t*>(row);
-    look_.MapRow16(values, height_ - 1 - std::min(line, height_ - 1), values);
+    look_.MapRow16(values, RowOf(row), values);
   }
   const DisplayCurve* EightBitCurve() const override { return &table_; }
+  bool RowToLine(const FIRGB16* row, unsigned, BYTE* line) const override {
+    look_.MapRow8(reinterpret_cast<const uint16_t*>(row), RowOf(row), line, FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, 3);
+    return true;
+  }
 
  private:
+  // The picture's row (top first) of a row of the decode's bitmap (bottom first).
+  unsigned RowOf(const FIRGB16* row) const {
+    const auto line = static_cast<unsigned>((reinterpret_cast<const BYTE*>(row) - bits_) / pitch_);
+    return height_ - 1 - std::min(line, height_ - 1);
+  }
+
   look::CameraLook look_;
   const BYTE* bits_;
   unsigned pitch_, height_;
