@@ -43,7 +43,8 @@ float KnotX(float top, int k) {
 
 // Knot interval and fraction of x.
 void KnotOf(float top, float x, int& k, float& f) {
-  const float t = std::cbrt(std::pow(std::clamp(x / top, 0.0f, 1.0f), 2.0f)) * (CameraLook::kKnots - 1);
+  const float r = std::clamp(x / top, 0.0f, 1.0f);
+  const float t = std::cbrt(r * r) * (CameraLook::kKnots - 1);
   k = std::min(static_cast<int>(t), CameraLook::kKnots - 2);
   const float a = KnotX(top, k), b = KnotX(top, k + 1);
   f = std::clamp((std::min(x, top) - a) / (b - a), 0.0f, 1.0f);
@@ -93,13 +94,14 @@ bool FitMatrix(const CameraLook& look, const std::vector<Sample>& samples, std::
     const double g[4] = {c[0], c[1], c[2], 1};
     const double w = s.weight * s.robust;
     for (int a = 0; a < 4; ++a) {
-      for (int b = 0; b < 4; ++b) n[a][b] += w * g[a] * g[b];
-      for (int ch = 0; ch < 3; ++ch) r[a][ch] += w * g[a] * s.target[ch];
+      const double wg = w * g[a];
+      for (int b = a; b < 4; ++b) n[a][b] += wg * g[b];  // symmetric: the upper half
+      for (int ch = 0; ch < 3; ++ch) r[a][ch] += wg * s.target[ch];
     }
   }
   Dense normal(4), rhs(4, 3);
   for (int a = 0; a < 4; ++a) {
-    for (int b = 0; b < 4; ++b) normal(a, b) = n[a][b];
+    for (int b = 0; b < 4; ++b) normal(a, b) = a <= b ? n[a][b] : n[b][a];
     for (int ch = 0; ch < 3; ++ch) rhs(a, ch) = r[a][ch];
   }
   for (int a = 0; a < 4; ++a) normal(a, a) += 1e-6 * (normal(a, a) + 1);

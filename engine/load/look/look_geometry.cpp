@@ -51,13 +51,29 @@ bool Inside(const FloatPicture& decode, unsigned factor, double x, double y) {
 // rendering may add across the picture.
 std::vector<float> HighPass(const std::vector<float>& light, unsigned gw, unsigned gh) {
   std::vector<float> out(light.size(), std::nanf(""));
-  for (unsigned j = 1; j + 1 < gh; ++j)
-    for (unsigned i = 1; i + 1 < gw; ++i) {
+  using Lanes = float __attribute__((vector_size(16)));
+  const auto load = [](const float* p) {
+    Lanes v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+  };
+  for (unsigned j = 1; j + 1 < gh; ++j) {
+    unsigned i = 1;
+    // Four points at a time, each lane adding its nine values in the order of one point.
+    for (; i + 4 < gw; i += 4) {
+      Lanes sum{};
+      for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di) sum += load(&light[(j + dj) * gw + i + di]);
+      const Lanes high = load(&light[j * gw + i]) - sum / 9;
+      __builtin_memcpy(&out[j * gw + i], &high, sizeof high);
+    }
+    for (; i + 1 < gw; ++i) {
       float sum = 0;
       for (int dj = -1; dj <= 1; ++dj)
         for (int di = -1; di <= 1; ++di) sum += light[(j + dj) * gw + i + di];
       out[j * gw + i] = light[j * gw + i] - sum / 9;  // NaN spreads from a missing neighbour
     }
+  }
   return out;
 }
 
