@@ -85,18 +85,16 @@ uint32_t AutoWhiteLevel(FIBITMAP* rgb16) {
   return static_cast<uint32_t>(white) << kBinShift;
 }
 
-void BuildDisplayCurve(uint32_t white, DisplayCurve& curve) {
+uint8_t DisplayLevel(uint32_t level, uint32_t white) {
   static const CurveJoint joint = SolveJoint();
-  const double toeEnd = joint.knee;
-  for (uint32_t level = 0; level < curve.size(); ++level) {
-    const double r = white ? static_cast<double>(level) / white : 1.0;
-    if (r >= 1) {
-      curve[level] = 255;
-      continue;
-    }
-    const double v = r < toeEnd ? r * kToeSlope : std::pow(r, kPower) * (1 + joint.offset) - joint.offset;
-    curve[level] = static_cast<uint8_t>(std::clamp(std::floor(v * 256), 0.0, 255.0));
-  }
+  const double r = white ? static_cast<double>(level) / white : 1.0;
+  if (r >= 1) return 255;
+  const double v = r < joint.knee ? r * kToeSlope : std::pow(r, kPower) * (1 + joint.offset) - joint.offset;
+  return static_cast<uint8_t>(std::clamp(std::floor(v * 256), 0.0, 255.0));
+}
+
+void BuildDisplayCurve(uint32_t white, DisplayCurve& curve) {
+  for (uint32_t level = 0; level < curve.size(); ++level) curve[level] = DisplayLevel(level, white);
 }
 
 Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook* look) {

@@ -27,6 +27,8 @@ uint32_t AutoWhiteLevel(FIBITMAP* rgb16);
 // toe slope 4.5), with white at `white` and everything above clipped.
 using DisplayCurve = std::array<uint8_t, 65536>;
 void BuildDisplayCurve(uint32_t white, DisplayCurve& curve);
+// One level of that curve.
+uint8_t DisplayLevel(uint32_t level, uint32_t white);
 
 // A per-pixel step on the linear 16-bit decode, run inside the one pass that makes the
 // 24-bit picture (or on its own over a 48-bit one): a rendering such as a camera look.

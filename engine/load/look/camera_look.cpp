@@ -80,11 +80,10 @@ look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, un
 
 look::LookFit FitLook(FIBITMAP* linear, uint32_t white, const look::Rgb8Picture& preview,
                       const look::FitOptions& options) {
-  auto curve = std::make_unique<DisplayCurve>();
-  BuildDisplayCurve(white, *curve);
-  const auto neutral = [&curve, white](float x) {
+  // The few levels the verdict asks for, not a whole table.
+  const auto neutral = [white](float x) {
     const double level = std::clamp(static_cast<double>(x) * white, 0.0, 65535.0);
-    return (*curve)[static_cast<unsigned>(level + 0.5)] / 255.0f;
+    return DisplayLevel(static_cast<uint32_t>(level + 0.5), white) / 255.0f;
   };
   return look::FitCameraLook(RowsOf(linear), static_cast<float>(white), preview, neutral, options);
 }

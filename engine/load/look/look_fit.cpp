@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <optional>
 
@@ -23,6 +25,9 @@ constexpr unsigned kCellLanes = 16;     // a cell of a row's layer: four transfo
 // The grid's regularisers, as shares of the data's weight per vertex.
 constexpr double kSmoothness = 0.05;
 constexpr double kIdentityPull = 1e-3;
+
+// The fit's passes over its samples share a few threads: enough for its short passes.
+unsigned FitThreads() { return std::min(4u, PixelThreadBudget()); }
 
 float Lightness(const Rgb& c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
 
@@ -76,33 +81,41 @@ Rgb Curves(const CameraLook& look, const Rgb& x) {
           CurveAt(look.curves[2], look.curveTop, x[2])};
 }
 
-void Reweigh(std::vector<Sample>& samples, const std::function<Rgb(const Sample&)>& model) {
-  for (Sample& s : samples) {
-    const Rgb m = model(s);
-    double r2 = 0;
-    for (int c = 0; c < 3; ++c) r2 += (m[c] - s.target[c]) * (m[c] - s.target[c]);
-    s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
-  }
+// The Cauchy weight of a model's value m against the target.
+float Robust(const Rgb& m, const Rgb& target) {
+  double r2 = 0;
+  for (int c = 0; c < 3; ++c) r2 += (m[c] - target[c]) * (m[c] - target[c]);
+  return static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
+}
+
+template <typename Model>
+void Reweigh(std::vector<Sample>& samples, const Model& model) {
+  for (Sample& s : samples) s.robust = Robust(model(s), s.target);
 }
 
 // [M | o] from curve outputs to targets by weighted least squares.
 bool FitMatrix(const CameraLook& look, const std::vector<Sample>& samples, std::array<float, 12>& matrix) {
-  // The sums in locals, which the compiler keeps in registers over the samples.
-  double n[4][4] = {}, r[4][3] = {};
+  // The sums in pairs of lanes, which stay in registers over the samples: the upper half of
+  // the symmetric normal matrix (00 01 | 02 03 | 11 12 | 13 22 | 23 33) and the right side
+  // (a0 a1 for each a | 02 12 | 22 32).
+  using Pair = double __attribute__((vector_size(16)));
+  Pair n[5] = {}, r[6] = {};
   for (const Sample& s : samples) {
     const Rgb c = Curves(look, s);
-    const double g[4] = {c[0], c[1], c[2], 1};
-    const double w = s.weight * s.robust;
-    for (int a = 0; a < 4; ++a) {
-      const double wg = w * g[a];
-      for (int b = a; b < 4; ++b) n[a][b] += wg * g[b];  // symmetric: the upper half
-      for (int ch = 0; ch < 3; ++ch) r[a][ch] += wg * s.target[ch];
-    }
+    const double w = s.weight * s.robust, g0 = c[0], g1 = c[1], g2 = c[2];
+    const double w0 = w * g0, w1 = w * g1, w2 = w * g2;
+    n[0] += Pair{w0, w0} * Pair{g0, g1}, n[1] += Pair{w0, w0} * Pair{g2, 1};
+    n[2] += Pair{w1, w1} * Pair{g1, g2}, n[3] += Pair{w1, w2} * Pair{1, g2};
+    n[4] += Pair{w2, w} * Pair{1, 1};
+    const Pair t01{s.target[0], s.target[1]}, t2{s.target[2], s.target[2]};
+    r[0] += Pair{w0, w0} * t01, r[1] += Pair{w1, w1} * t01, r[2] += Pair{w2, w2} * t01, r[3] += Pair{w, w} * t01;
+    r[4] += Pair{w0, w1} * t2, r[5] += Pair{w2, w} * t2;
   }
+  const double upper[10] = {n[0][0], n[0][1], n[1][0], n[1][1], n[2][0], n[2][1], n[3][0], n[3][1], n[4][0], n[4][1]};
   Dense normal(4), rhs(4, 3);
   for (int a = 0; a < 4; ++a) {
-    for (int b = 0; b < 4; ++b) normal(a, b) = a <= b ? n[a][b] : n[b][a];
-    for (int ch = 0; ch < 3; ++ch) rhs(a, ch) = r[a][ch];
+    for (int b = 0; b < 4; ++b) normal(a, b) = upper[kSymmetricAt[a * 4 + b]];
+    rhs(a, 0) = r[a][0], rhs(a, 1) = r[a][1], rhs(a, 2) = r[4 + a / 2][a % 2];
   }
   for (int a = 0; a < 4; ++a) normal(a, a) += 1e-6 * (normal(a, a) + 1);
   if (!SolveDense(normal, rhs)) return false;
@@ -122,19 +135,27 @@ void FitCurves(CameraLook& look, const std::vector<Sample>& samples) {
   }
   if (!SolveDense(inverse, identity)) return;  // identity now holds M^-1
   constexpr int K = CameraLook::kKnots;
-  for (int ch = 0; ch < 3; ++ch) {
-    // A sample touches two neighbouring knots: the sums are a band, kept in plain arrays.
-    const double toward[3] = {identity(ch, 0), identity(ch, 1), identity(ch, 2)};
-    std::array<double, K> diagonal{}, next{}, sums{}, mass{};
-    for (const Sample& s : samples) {
+  // A sample touches two neighbouring knots of each curve: the sums are bands, kept in
+  // plain arrays and made in one pass over the samples for the three curves.
+  double toward[3][3];
+  for (int ch = 0; ch < 3; ++ch)
+    for (int b = 0; b < 3; ++b) toward[ch][b] = identity(ch, b);
+  std::array<std::array<double, K>, 3> diagonals{}, nexts{}, sumsOf{}, masses{};
+  for (const Sample& s : samples) {
+    const double w = s.weight * s.robust;
+    for (int ch = 0; ch < 3; ++ch) {
       double z = 0;
-      for (int b = 0; b < 3; ++b) z += toward[b] * (s.target[b] - m[b * 4 + 3]);
+      for (int b = 0; b < 3; ++b) z += toward[ch][b] * (s.target[b] - m[b * 4 + 3]);
       const int k = s.knot[ch];
-      const double w = s.weight * s.robust, h0 = 1 - s.frac[ch], h1 = s.frac[ch];
-      diagonal[k] += w * h0 * h0, next[k] += w * h0 * h1, diagonal[k + 1] += w * h1 * h1;
+      const double h0 = 1 - s.frac[ch], h1 = s.frac[ch];
+      auto &diagonal = diagonals[ch], &sums = sumsOf[ch], &mass = masses[ch];
+      diagonal[k] += w * h0 * h0, nexts[ch][k] += w * h0 * h1, diagonal[k + 1] += w * h1 * h1;
       sums[k] += w * h0 * z, sums[k + 1] += w * h1 * z;
       mass[k] += w * h0, mass[k + 1] += w * h1;
     }
+  }
+  for (int ch = 0; ch < 3; ++ch) {
+    const auto &diagonal = diagonals[ch], &next = nexts[ch], &sums = sumsOf[ch], &mass = masses[ch];
     Dense normal(K), rhs(K, 1);
     for (int k = 0; k < K; ++k) {
       normal(k, k) = diagonal[k], rhs(k, 0) = sums[k];
@@ -225,14 +246,16 @@ void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsign
   // order of their cells (named by their first corner) once, and each cell adds up its own.
   std::vector<Rgb> global(samples.size());
   std::vector<GridPoint> corners(samples.size());
+  ForEachRowBand(static_cast<unsigned>(samples.size()), FitThreads(), [&](unsigned first, unsigned end) {
+    for (unsigned i = first; i < end; ++i) {
+      Sample& s = samples[i];
+      s.robust = 1;
+      global[i] = Affine(look.matrix.data(), Curves(look, s));
+      corners[i] = Corners(look, s.u, s.v, std::clamp(Lightness(global[i]), 0.0f, 1.0f));
+    }
+  });
   std::vector<unsigned> start(count + 1, 0);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    Sample& s = samples[i];
-    s.robust = 1;
-    global[i] = Affine(look.matrix.data(), Curves(look, s));
-    corners[i] = Corners(look, s.u, s.v, std::clamp(Lightness(global[i]), 0.0f, 1.0f));
-    ++start[corners[i].v[0] + 1];
-  }
+  for (const GridPoint& p : corners) ++start[p.v[0] + 1];
   std::partial_sum(start.begin(), start.end(), start.begin());
   std::vector<unsigned> order(samples.size()), next(start.begin(), start.end() - 1);
   for (size_t i = 0; i < samples.size(); ++i) order[next[corners[i].v[0]]++] = static_cast<unsigned>(i);
@@ -245,7 +268,7 @@ void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsign
   for (int round = 0; round < kRounds; ++round) {
     // Bands of cells, split by their samples, on threads of their own; after the first round
     // each sample is first reweighed by the grid of the round before.
-    ForEachRowBand(static_cast<unsigned>(samples.size()), std::min(4u, PixelThreadBudget()), [&](unsigned first, unsigned end) {
+    ForEachRowBand(static_cast<unsigned>(samples.size()), FitThreads(), [&](unsigned first, unsigned end) {
       auto c = std::lower_bound(used.begin(), used.end(), first, [&](unsigned u, unsigned at) { return start[u] < at; });
       for (; c != used.end() && start[*c] < end; ++c) {
         GridCellSums& cellSums = sums[static_cast<size_t>(c - used.begin())];
@@ -258,10 +281,7 @@ void FitGrid(CameraLook& look, std::vector<Sample>& samples, unsigned pw, unsign
             float a[12] = {};
             for (int k = 0; k < 8; ++k)
               for (int e = 0; e < 12; ++e) a[e] += p.k[k] * look.grid[p.v[k] * 12 + e];
-            const Rgb m = Affine(a, global[i]);
-            double r2 = 0;
-            for (int ch = 0; ch < 3; ++ch) r2 += (m[ch] - s.target[ch]) * (m[ch] - s.target[ch]);
-            s.robust = static_cast<float>(1 / (1 + r2 / (kOutlierScale * kOutlierScale)));
+            s.robust = Robust(Affine(a, global[i]), s.target);
           }
           cellSums.Add(p.k, global[i], s.target, s.weight * s.robust);
         }
@@ -298,19 +318,21 @@ void CameraLook::Prepare(unsigned width, unsigned height) {
   width_ = width, height_ = height;
   lut_.resize(3 * 65536);
   // The knots are shared by the three curves: each level's place among them is found once,
-  // and past the last knot every level has the same values.
-  for (unsigned level = 0; level < 65536; ++level) {
-    const float x = std::pow(static_cast<float>(level) / white, kEncoding);
-    int k;
-    float f;
-    KnotOf(curveTop, x, k, f);
-    for (int ch = 0; ch < 3; ++ch) lut_[ch * 65536 + level] = curves[ch][k] + f * (curves[ch][k + 1] - curves[ch][k]);
-    if (x >= curveTop) {
-      for (int ch = 0; ch < 3; ++ch)
-        std::fill(lut_.begin() + ch * 65536 + level + 1, lut_.begin() + (ch + 1) * 65536, lut_[ch * 65536 + level]);
-      break;
+  // and past the last knot every level has the same values. Bands of levels on a few threads.
+  ForEachRowBand(65536, FitThreads(), [this](unsigned first, unsigned end) {
+    for (unsigned level = first; level < end; ++level) {
+      const float x = std::pow(static_cast<float>(level) / white, kEncoding);
+      int k;
+      float f;
+      KnotOf(curveTop, x, k, f);
+      for (int ch = 0; ch < 3; ++ch) lut_[ch * 65536 + level] = curves[ch][k] + f * (curves[ch][k + 1] - curves[ch][k]);
+      if (x >= curveTop) {
+        for (int ch = 0; ch < 3; ++ch)
+          std::fill(lut_.begin() + ch * 65536 + level + 1, lut_.begin() + ch * 65536 + end, lut_[ch * 65536 + level]);
+        break;
+      }
     }
-  }
+  });
   colCell_.assign(width, 0);
   colFrac_.assign(width, 0.0f);
   cells_.clear();
@@ -474,11 +496,15 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
   fit.area = area, fit.reduction = k, fit.placement = *placement;
 
   // Each sample averages the decode over the reduced preview pixel's footprint (2 x 2 points).
-  std::vector<Sample> samples;
-  samples.reserve(static_cast<size_t>(target.width) * target.height);
+  // Bands of the preview's pixels on threads of their own, put together in their order.
   const Placement& p = *placement;
-  for (unsigned v = 0; v < target.height; ++v) {
-    for (unsigned u = 0; u < target.width; ++u) {
+  std::map<unsigned, std::vector<Sample>> bands;
+  std::mutex keeping;
+  ForEachRowBand(target.width * target.height, FitThreads(), [&](unsigned first, unsigned end) {
+    std::vector<Sample> band;
+    band.reserve(end - first);
+    for (unsigned i = first; i < end; ++i) {
+      const unsigned u = i % target.width, v = i / target.width;
       Rgb sum{0, 0, 0}, at;
       bool inside = true;
       for (int q = 0; q < 4 && inside; ++q) {
@@ -489,11 +515,15 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
       if (!inside) continue;
       const double cx = p.x0 + p.sx * (u + 0.5), cy = p.y0 + p.sy * (v + 0.5);
       const float* t = target.At(u, v);
-      samples.push_back({sum, {t[0], t[1], t[2]}, {}, {}, static_cast<float>(cx / decode.width),
-                         static_cast<float>(cy / decode.height), clipped[v * target.width + u] ? kClippedWeight : 1.0f,
-                         1.0f});
+      band.push_back({sum, {t[0], t[1], t[2]}, {}, {}, static_cast<float>(cx / decode.width),
+                      static_cast<float>(cy / decode.height), clipped[i] ? kClippedWeight : 1.0f, 1.0f});
     }
-  }
+    const std::lock_guard<std::mutex> lock(keeping);
+    bands[first] = std::move(band);
+  });
+  std::vector<Sample> samples;
+  samples.reserve(static_cast<size_t>(target.width) * target.height);
+  for (const auto& [first, band] : bands) samples.insert(samples.end(), band.begin(), band.end());
   fit.samples = static_cast<unsigned>(samples.size());
   if (samples.size() < 64) {
     fit.reason = "the preview does not match the picture";

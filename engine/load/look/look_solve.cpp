@@ -87,7 +87,6 @@ void GridCellSums::Add(const float* k, const Rgb& g, const Rgb& target, float w)
 }
 
 void BlockGrid3::AddCell(const unsigned* vertex, const GridCellSums& sums) {
-  static constexpr int kUpper[16] = {0, 1, 2, 3, 1, 4, 5, 6, 2, 5, 7, 8, 3, 6, 8, 9};
   int pair = 0;
   for (int ca = 0; ca < 8; ++ca) {
     for (int cb = ca; cb < 8; ++cb, ++pair) {
@@ -95,10 +94,10 @@ void BlockGrid3::AddCell(const unsigned* vertex, const GridCellSums& sums) {
       const double* upper = sums.pairs[pair];
       // The outer products are symmetric, so the block of (b, a) equals that of (a, b).
       Block& ab = blocks_[static_cast<size_t>(vertex[ca]) * 27 + Neighbour(dx, dy, dz)];
-      for (int j = 0; j < 16; ++j) ab[j] += upper[kUpper[j]];
+      for (int j = 0; j < 16; ++j) ab[j] += upper[kSymmetricAt[j]];
       if (cb == ca) continue;
       Block& ba = blocks_[static_cast<size_t>(vertex[cb]) * 27 + Neighbour(-dx, -dy, -dz)];
-      for (int j = 0; j < 16; ++j) ba[j] += upper[kUpper[j]];
+      for (int j = 0; j < 16; ++j) ba[j] += upper[kSymmetricAt[j]];
     }
     double* r = &rhs_[vertex[ca] * 12];
     for (int j = 0; j < 12; ++j) r[j] += sums.rhs[ca][j];

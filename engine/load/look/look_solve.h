@@ -29,6 +29,10 @@ bool SolveDense(Dense a, Dense& b);
 // The non-decreasing sequence nearest to y in weighted least squares (pool adjacent violators).
 void MakeNonDecreasing(std::vector<double>& y, const std::vector<double>& weight);
 
+// Entry (a, b) of a symmetric 4 x 4 matrix kept as its upper half, row by row
+// (00 01 02 03 11 12 13 22 23 33): at kSymmetricAt[a * 4 + b].
+inline constexpr int kSymmetricAt[16] = {0, 1, 2, 3, 1, 4, 5, 6, 2, 5, 7, 8, 3, 6, 8, 9};
+
 // The sums one cell of the grid gathers from its samples: for each pair of its 8 corners
 // (a <= b) the weighted outer products of [g, 1] (10 values of the symmetric 4 x 4), and for
 // each corner the products with the target. A cell's samples add up here in one place
