@@ -536,15 +536,24 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
   // A quarter of the samples is enough for the verdict, picked by a hash of their place: a
   // stride of four falls on the same columns in every row, and a small preview's columns
   // differ (one thumbnail shares its chroma between pairs of columns).
+  // The distances are found on a few threads, then added up in the samples' order.
+  const auto judging = [](size_t i) { return (static_cast<uint32_t>(i * 2654435761u) >> 30) == 0; };
+  std::vector<double> cameraAt(samples.size()), plainAt(samples.size());
+  ForEachRowBand(static_cast<unsigned>(samples.size()), FitThreads(), [&](unsigned first, unsigned end) {
+    for (unsigned i = first; i < end; ++i) {
+      if (!judging(i)) continue;
+      const Sample& s = samples[i];
+      cameraAt[i] = DeltaE76(fit.look.Map(s.in, s.u, s.v), s.target);
+      const auto linear = [&](int c) { return neutral(std::pow(s.in[c], 1 / CameraLook::kEncoding)); };
+      plainAt[i] = DeltaE76({linear(0), linear(1), linear(2)}, s.target);
+    }
+  });
   double camera = 0, plain = 0;
   size_t judged = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
-    if (static_cast<uint32_t>(i * 2654435761u) >> 30) continue;
-    const Sample& s = samples[i];
+    if (!judging(i)) continue;
     ++judged;
-    camera += DeltaE76(fit.look.Map(s.in, s.u, s.v), s.target);
-    const auto linear = [&](int c) { return neutral(std::pow(s.in[c], 1 / CameraLook::kEncoding)); };
-    plain += DeltaE76({linear(0), linear(1), linear(2)}, s.target);
+    camera += cameraAt[i], plain += plainAt[i];
   }
   fit.residual = camera / judged;
   fit.neutral = plain / judged;

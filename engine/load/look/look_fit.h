@@ -90,7 +90,7 @@ struct LookFit {
 
 // Fits the look of the decode (its white point `white`, 16-bit level) to the preview as a
 // viewer shows it. neutral maps linear over white to today's display value (0..1), for
-// judging whether the fit does better.
+// judging whether the fit does better; it is called from several threads at once.
 LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& preview,
                       const std::function<float(float)>& neutral, const FitOptions& options = {});
 
