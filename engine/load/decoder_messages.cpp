@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "engine/load/failure_reason.h"
 
@@ -19,9 +20,21 @@ DecoderListener* gActive = nullptr;
 std::thread::id gActiveThread;
 std::vector<std::string> gFreeImageMessages;
 
+thread_local std::vector<std::string>* tMessages = nullptr;  // this thread's own, if kept apart
+
 void OnFreeImageMessage(FREE_IMAGE_FORMAT, const char* message) {
+  if (!message) return;
+  if (tMessages) {
+    tMessages->emplace_back(message);
+    return;
+  }
   std::lock_guard lock(gMessagesMutex);
-  if (gActive && message) gFreeImageMessages.emplace_back(message);
+  if (gActive) gFreeImageMessages.emplace_back(message);
+}
+
+void HearFreeImage() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { FreeImage_SetOutputMessage(OnFreeImageMessage); });
 }
 
 void SplitInto(const std::string& text, std::vector<std::string>& lines) {
@@ -36,9 +49,17 @@ void SplitInto(const std::string& text, std::vector<std::string>& lines) {
 
 }  // namespace
 
+ThreadMessages::ThreadMessages() : outer_(tMessages) {
+  HearFreeImage();
+  tMessages = &lines_;
+}
+
+ThreadMessages::~ThreadMessages() { tMessages = outer_; }
+
+std::vector<std::string> ThreadMessages::Take() { return std::exchange(lines_, {}); }
+
 DecoderListener::DecoderListener() : lock_(gListenMutex) {
-  static std::once_flag installed;
-  std::call_once(installed, [] { FreeImage_SetOutputMessage(OnFreeImageMessage); });
+  HearFreeImage();
   {
     std::lock_guard lock(gMessagesMutex);
     gActive = this;

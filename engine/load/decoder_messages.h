@@ -14,6 +14,24 @@ struct HeardLines {
   std::vector<std::string> stderrLines;  // printed by the libraries FreeImage runs (LibRaw, its libjpeg)
 };
 
+// FreeImage's messages from the thread that makes this, kept apart from the listened file's
+// while it lives: for a decode of the file's own parts (its preview) on a thread of its own,
+// or beside the listened decode.
+class ThreadMessages {
+ public:
+  ThreadMessages();
+  ~ThreadMessages();
+  ThreadMessages(const ThreadMessages&) = delete;
+  ThreadMessages& operator=(const ThreadMessages&) = delete;
+
+  // The messages heard since the last call.
+  std::vector<std::string> Take();
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<std::string>* outer_;  // those of an enclosing one on this thread
+};
+
 class DecoderListener {
  public:
   // Takes the process-wide listening lock: one file is listened to at a time.

@@ -49,8 +49,11 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
   }
   std::string look;
   LookChooser camera;
-  if (s.RawLook == kRawLookCamera)
-    camera = [&](FIBITMAP* linear, uint32_t white) { return CameraLookFor(path, linear, white, look); };
+  std::unique_ptr<EarlyLookPreview> early;  // the preview's decode beside the RAW data's
+  if (s.RawLook == kRawLookCamera && s.RawBrightness != kRawBrightnessFixed) {
+    early = std::make_unique<EarlyLookPreview>(path);
+    camera = [&](FIBITMAP* linear, uint32_t white) { return CameraLookFor(path, linear, white, look, early.get()); };
+  }
   RawRendering rendering = RenderRaw24(path, s, camera);
   if (rendering.image && loaded) {
     char white[16];

@@ -9,6 +9,7 @@
 #include "engine/load/decoder_messages.h"
 #include "engine/load/failure_reason.h"
 #include "engine/load/raw_thumbnail.h"
+#include "engine/load/row_bands.h"
 
 namespace rv {
 namespace {
@@ -24,15 +25,14 @@ look::LinearRows RowsOf(FIBITMAP* linear) {
 
 // A JPEG preview through FreeImage's JPEG decoder; a decoder that complains gives none.
 look::Rgb8Picture DecodeJpeg(std::vector<uint8_t>& bytes, unsigned atLeast) {
+  ThreadMessages messages;
   FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
   // The upper 16 bits of the flags ask FreeImage's JPEG decoder for a scaled decode.
   Image jpeg(FreeImage_LoadFromMemory(FIF_JPEG, memory, JPEG_ACCURATE | static_cast<int>(std::min(atLeast, 65535u) << 16)));
   FreeImage_CloseMemory(memory);
-  if (DecoderListener* listener = DecoderListener::Active()) {
-    const HeardLines heard = listener->Take();
-    if (HeardCorruptJpeg(heard.freeImage) || DamageReason(heard.freeImage) || DamageReason(heard.stderrLines))
-      return {};
-  }
+  // FreeImage's JPEG decoder speaks through its message callback, on this thread.
+  const std::vector<std::string> heard = messages.Take();
+  if (HeardCorruptJpeg(heard) || DamageReason(heard)) return {};
   if (!jpeg || FreeImage_GetBPP(jpeg.get()) != 24) {
     if (!jpeg) return {};
     jpeg = Image(FreeImage_ConvertTo24Bits(jpeg.get()));
@@ -59,8 +59,10 @@ bool HasCameraLook(FIBITMAP* image) {
   return image && FreeImage_GetMetadata(FIMD_CUSTOM, image, kLookTag, &tag) && tag;
 }
 
-look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, unsigned atLeast) {
-  EmbeddedPreview preview = FindEmbeddedPreview(path, true);
+namespace {
+
+// The found preview's picture as a viewer shows it, or none with the reason in note.
+look::Rgb8Picture PictureOf(EmbeddedPreview& preview, unsigned atLeast, std::string& note) {
   if (!preview.found || preview.bytes.empty()) {
     note = std::string(kNeutral) + "no embedded preview)";
     return {};
@@ -76,6 +78,33 @@ look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, un
     return {};
   }
   return look::Oriented(picture, preview.orientation);
+}
+
+}  // namespace
+
+look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, unsigned atLeast) {
+  EmbeddedPreview preview = FindEmbeddedPreview(path, true);
+  return PictureOf(preview, atLeast, note);
+}
+
+EarlyLookPreview::EarlyLookPreview(const std::string& path) : found_(FindEmbeddedPreview(path, true)) {
+  // A decoder with one thread keeps to it: the preview is then decoded when taken.
+  if (found_.found && PixelThreadBudget() > 1)
+    thread_ = std::thread([this] { picture_ = PictureOf(found_, look::kFitSide, note_); });
+}
+
+EarlyLookPreview::~EarlyLookPreview() {
+  if (thread_.joinable()) thread_.join();
+}
+
+look::Rgb8Picture EarlyLookPreview::Take(std::string& note) {
+  if (thread_.joinable()) {
+    thread_.join();
+  } else {
+    picture_ = PictureOf(found_, look::kFitSide, note_);
+  }
+  note = note_;
+  return std::move(picture_);
 }
 
 look::LookFit FitLook(FIBITMAP* linear, uint32_t white, const look::Rgb8Picture& preview,
@@ -133,9 +162,9 @@ std::unique_ptr<LinearLook> RowLook(look::CameraLook look, FIBITMAP* linear) {
 }
 
 std::unique_ptr<LinearLook> CameraLookFor(const std::string& path, FIBITMAP* linear, uint32_t white,
-                                          std::string& note) {
+                                          std::string& note, EarlyLookPreview* early) {
   if (!linear || FreeImage_GetImageType(linear) != FIT_RGB16) return nullptr;
-  const look::Rgb8Picture preview = ReadLookPreview(path, note, look::kFitSide);
+  const look::Rgb8Picture preview = early ? early->Take(note) : ReadLookPreview(path, note, look::kFitSide);
   if (preview.width == 0) return nullptr;
   look::LookFit fit = FitLook(linear, white, preview);
   if (!fit.ok) {
