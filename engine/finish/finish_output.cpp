@@ -8,10 +8,12 @@
 namespace rv {
 
 PostWriteStep StartMetadata(const Settings& s, const ConversionJob& job, const FileTask& task, unsigned width,
-                            unsigned height, FIBITMAP* saved) {
+                            unsigned height, FIBITMAP* saved, std::vector<std::string>* held) {
   return MetadataWriter(s, job.OutputFif, task.InputFile, width, height,
-                        [&job](const std::string& line) {
-                          if (job.CommandLineRun && job.LogMode == "DEBUG") PrintLine(line);
+                        [&job, held](const std::string& line) {
+                          if (!job.CommandLineRun || job.LogMode != "DEBUG") return;
+                          if (held) held->push_back(line);
+                          else PrintLine(line);
                         },
                         saved);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/file_task.h"
 #include "engine/finish/claim.h"
@@ -32,7 +33,8 @@ FileOutcome FinishOutput(const Settings& s, const ConversionJob& job, const File
 
 // The metadata step FinishOutput makes for a width x height picture, made now: with ALL the
 // input's metadata is read on a thread of its own from here on, while the caller works on.
+// The debug lines it says go to held when given, for the caller to print.
 PostWriteStep StartMetadata(const Settings& s, const ConversionJob& job, const FileTask& task, unsigned width,
-                            unsigned height, FIBITMAP* saved = nullptr);
+                            unsigned height, FIBITMAP* saved = nullptr, std::vector<std::string>* held = nullptr);
 
 }  // namespace rv

@@ -10,6 +10,7 @@
 
 #include <turbojpeg.h>
 
+#include "engine/console.h"
 #include "engine/exiv2.h"
 #include "engine/finish/metadata_truth.h"
 #include "engine/whole_file.h"
@@ -112,7 +113,12 @@ bool AsksForPixelStep(const Settings& s) {
          s.DoImageThreshold || s.DoImageDither || s.DoFrame != kFrameNone || s.DoWatermark != kWatermarkNone;
 }
 
-std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation) {
+namespace {
+
+// MakeUprightJpeg; with pending, the damage check of a JPEG kept as stored is left running
+// there (true once it passed) rather than waited for.
+std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, int orientation,
+                                       std::shared_future<bool>* pending) {
   if (orientation < 1 || orientation > 8) orientation = 1;
   const TjHandle decoder(tjInitDecompress(), &tjDestroy);
   if (!decoder) return std::nullopt;
@@ -128,13 +134,21 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
                   static_cast<unsigned>(swaps ? header->width : header->height), grey};
   if (orientation == 1) {
     // The check reads all the scan data and the Exif edit none of it: they run side by side.
-    std::future<bool> clean;
+    const auto check = [&stored, h = *header] {
+      const TjHandle own(tjInitDecompress(), &tjDestroy);
+      return own && DecodesCleanly(own.get(), stored, h);
+    };
+    std::shared_future<bool> clean;
     try {
-      clean = std::async(std::launch::async, [&] { return !damaged(); });
+      clean = std::async(std::launch::async, check).share();
     } catch (const std::system_error&) {  // no thread to be had
-      clean = std::async(std::launch::deferred, [&] { return !damaged(); });
+      clean = std::async(std::launch::deferred, check).share();
     }
     const bool edited = SetOrientation(out.bytes, 1);
+    if (pending && edited) {
+      *pending = clean;
+      return out;
+    }
     if (!clean.get() || !edited) return std::nullopt;
     return out;
   }
@@ -156,6 +170,12 @@ std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, i
   out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey, orientation};
   if (!SetOrientation(out.bytes, orientation)) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation) {
+  return MakeUpright(stored, orientation, nullptr);
 }
 
 std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob& job, const FileTask& task,
@@ -180,10 +200,19 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   const bool swaps = preview.orientation >= 5 && preview.orientation <= 8;
   const unsigned width = static_cast<unsigned>(swaps ? header->height : header->width);
   const unsigned height = static_cast<unsigned>(swaps ? header->width : header->height);
+  // A single run touches nothing outside its output before the rename (no name claimed, no
+  // sub-folder made): there the check of the scan data goes on while the copy is written, a
+  // damaged preview costing the temporary file only, and what the metadata writer says waits
+  // until the copy is kept.
+  const bool checkWhileWriting = !claim && !(s.KeepSubfolders && !task.SubFolder.empty());
+  std::vector<std::string> notes;
   std::optional<PostWriteStep> metadata;
-  if (!claim || s.IfExists != kIfExistsSkip) metadata = StartMetadata(s, job, task, width, height);
+  if (!claim || s.IfExists != kIfExistsSkip)
+    metadata = StartMetadata(s, job, task, width, height, nullptr, checkWhileWriting ? &notes : nullptr);
 
-  std::optional<UprightJpeg> upright = MakeUprightJpeg(preview.bytes, preview.orientation);
+  std::shared_future<bool> pending;
+  std::optional<UprightJpeg> upright =
+      MakeUpright(preview.bytes, preview.orientation, checkWhileWriting ? &pending : nullptr);
   if (!upright) return std::nullopt;
   if (upright->width != width || upright->height != height) metadata.reset();  // turned it could not be
 
@@ -196,7 +225,8 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   file.OutputFile = OutputPathOf(s, job, task, file);
   // The input's metadata says Orientation 1; stored pixels that could not be turned keep theirs.
   const int orientation = upright->orientation;
-  const PostWriteStep keepOrientation = [orientation](const std::string& temporary) {
+  const PostWriteStep keepOrientation = [orientation, &pending](const std::string& temporary) {
+    if (pending.valid() && !pending.get()) throw std::runtime_error("the preview is damaged");
     if (orientation != 1) WriteFileOrientation(temporary, orientation);
   };
   file.outcome = FinishOutput(
@@ -205,6 +235,8 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
         return SaveBytesAtomically(upright->bytes, path, afterWrite, &why);
       },
       keepOrientation, nullptr, metadata ? &*metadata : nullptr);
+  if (pending.valid() && !pending.get()) return std::nullopt;  // damaged: the normal pipeline decides
+  for (const std::string& line : notes) PrintLine(line);
   file.outcome.loaded = "preview copied";
   return file;
 }

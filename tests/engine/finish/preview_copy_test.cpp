@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/exiv2.h"
+#include "engine/finish/claim.h"
 #include "engine/finish/output.h"
 #include "engine/pipeline.h"
 #include "formats/format_tables.h"
@@ -258,6 +259,36 @@ TEST_F(PreviewCopyTest, TheMetadataSaysTheSizeOfTheCopyTurnedOrNot) {
     EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"))->toLong(), long{c.width}) << c.previewHeight;
     EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"))->toLong(), long{c.height}) << c.previewHeight;
   }
+}
+
+// A preview whose scan data is broken is never copied, in a single run (where the check goes
+// on while the copy is written) as in a batch (which claims the name after the check): the
+// normal conversion takes the file, and no temporary file is left.
+TEST_F(PreviewCopyTest, ADamagedPreviewGoesThroughTheNormalConversion) {
+  const std::string input = Dng();
+  test::Bytes file = test::ReadFileBytes(input);
+  const test::Bytes stored = StoredPreview();
+  const auto at = std::search(file.begin(), file.end(), stored.begin(), stored.end());
+  ASSERT_NE(at, file.end());
+  const size_t scan = stored.size() - ScanData(stored).size();
+  const size_t middle = static_cast<size_t>(at - file.begin()) + scan + (stored.size() - scan) / 2;
+  file[middle] = 0xFF, file[middle + 1] = 0xD9;  // an end-of-image marker in the middle of the scan
+  ASSERT_TRUE(test::WriteFileBytes(input, file));
+
+  int claims = 0;
+  const OutputClaim claim = [&](const std::string& wanted) {
+    ++claims;
+    return ClaimAnswer{wanted, "", ""};
+  };
+  for (const bool batch : {false, true}) {
+    file_ = ConvertCurrentFile(s_, job_, TaskOf(job_, input, ""), batch ? claim : OutputClaim{});
+    ASSERT_TRUE(file_.outcome.Converted()) << batch << ": " << file_.outcome.reason;
+    EXPECT_NE(file_.outcome.loaded, "preview copied") << batch;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out_)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"a.jpg"}) << batch;
+  }
+  EXPECT_EQ(claims, 1) << "the batch claims the name once, for the normal conversion";
 }
 
 TEST_F(PreviewCopyTest, NeverWithAPixelStepOrWhereTheCopyDoesNotApply) {
