@@ -424,22 +424,28 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   // Apart, the loads of the second step do not wait on the first one's arithmetic, and
   // many pixels are under way at once.
   constexpr unsigned kRun = 64;
-  float c[kRun][3], fz[kRun];
-  unsigned at[kRun];
+  alignas(16) float c0[kRun] = {}, c1[kRun] = {}, c2[kRun] = {}, fz[kRun];
+  alignas(16) int iz[kRun];
+  const Lanes zeros{}, top = zeros + zMax;
+  const IntLanes zTops = IntLanes{} + static_cast<int>(zTop);
   for (unsigned x0 = 0; x0 < width_; x0 += kRun) {
     const unsigned n = std::min(kRun, width_ - x0);
-    for (unsigned i = 0; i < n; ++i, in += 3) {
-      const float c0 = lut[in[0]], c1 = lut[65536 + in[1]], c2 = lut[131072 + in[2]];
-      const float light = std::min(std::max(l0 * c0 + l1 * c1 + l2 * c2 + l3, 0.0f), zMax);
-      const unsigned iz = std::min(static_cast<unsigned>(light), zTop);
-      c[i][0] = c0, c[i][1] = c1, c[i][2] = c2;
-      fz[i] = light - static_cast<float>(iz);
-      at[i] = iz * up + cell[x0 + i];
+    for (unsigned i = 0; i < n; ++i, in += 3) c0[i] = lut[in[0]], c1[i] = lut[65536 + in[1]], c2[i] = lut[131072 + in[2]];
+    // Four pixels' lightness cells at once (the lanes past the run's end are left over).
+    for (unsigned i = 0; i < n; i += 4) {
+      Lanes light = l0 * *reinterpret_cast<const Lanes*>(c0 + i) + l1 * *reinterpret_cast<const Lanes*>(c1 + i) +
+                    l2 * *reinterpret_cast<const Lanes*>(c2 + i) + l3;
+      light = light < 0 ? zeros : light;
+      light = top < light ? top : light;
+      IntLanes cell4 = __builtin_convertvector(light, IntLanes);
+      cell4 = zTops < cell4 ? zTops : cell4;
+      *reinterpret_cast<IntLanes*>(iz + i) = cell4;
+      *reinterpret_cast<Lanes*>(fz + i) = light - __builtin_convertvector(cell4, Lanes);
     }
     for (unsigned i = 0; i < n; ++i) {
-      const Lanes* q = layer + at[i];
+      const Lanes* q = layer + static_cast<unsigned>(iz[i]) * up + cell[x0 + i];
       const float fx = frac[x0 + i];
-      const Lanes v0 = Lanes{} + c[i][0], v1 = Lanes{} + c[i][1], v2 = Lanes{} + c[i][2];
+      const Lanes v0 = Lanes{} + c0[i], v1 = Lanes{} + c1[i], v2 = Lanes{} + c2[i];
       const Lanes tp = q[0] * v0 + q[1] * v1 + q[2] * v2 + q[3];
       const Lanes tq = q[4] * v0 + q[5] * v1 + q[6] * v2 + q[7];
       const Lanes tr = q[8] * v0 + q[9] * v1 + q[10] * v2 + q[11];
