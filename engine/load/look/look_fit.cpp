@@ -504,6 +504,12 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
   // Each sample averages the decode over the reduced preview pixel's footprint (2 x 2 points).
   // Bands of the preview's pixels on threads of their own, put together in their order.
   const Placement& p = *placement;
+  // Each sample's four points lie on two columns and two rows, shared along its row and column.
+  std::vector<AxisTap> columns(target.width * 2), rows(target.height * 2);
+  for (unsigned u = 0; u < target.width; ++u)
+    for (int k = 0; k < 2; ++k) columns[u * 2 + k] = TapAt(p.x0 + p.sx * (u + 0.25 + 0.5 * k), factor, reduced.width);
+  for (unsigned v = 0; v < target.height; ++v)
+    for (int k = 0; k < 2; ++k) rows[v * 2 + k] = TapAt(p.y0 + p.sy * (v + 0.25 + 0.5 * k), factor, reduced.height);
   std::map<unsigned, std::vector<Sample>> bands;
   std::mutex keeping;
   ForEachRowBand(target.width * target.height, FitThreads(), [&](unsigned first, unsigned end) {
@@ -511,11 +517,13 @@ LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& 
     band.reserve(end - first);
     for (unsigned i = first; i < end; ++i) {
       const unsigned u = i % target.width, v = i / target.width;
-      Rgb sum{0, 0, 0}, at;
+      Rgb sum{0, 0, 0};
       bool inside = true;
       for (int q = 0; q < 4 && inside; ++q) {
-        const double x = p.x0 + p.sx * (u + 0.25 + 0.5 * (q & 1)), y = p.y0 + p.sy * (v + 0.25 + 0.5 * (q >> 1));
-        inside = SampleAt(reduced, factor, x, y, at);
+        const AxisTap &column = columns[u * 2 + (q & 1)], &row = rows[v * 2 + (q >> 1)];
+        inside = column.inside && row.inside;
+        if (!inside) break;
+        const Rgb at = SampleTaps(reduced, column, row);
         for (int c = 0; c < 3; ++c) sum[c] += at[c] / 4;
       }
       if (!inside) continue;

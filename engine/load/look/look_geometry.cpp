@@ -23,28 +23,10 @@ bool BandLine(const uint8_t* first, unsigned count, size_t step) {
   return hi <= kBandDark && hi - lo <= kBandSpread;
 }
 
-// Bilinear sample of one plane at reduced position (rx, ry), clamped at the edges.
-template <typename Get>
-void Bilinear(unsigned w, unsigned h, double rx, double ry, Get get) {
-  rx = std::clamp(rx, 0.0, w - 1.0), ry = std::clamp(ry, 0.0, h - 1.0);
-  const unsigned x0 = static_cast<unsigned>(rx), y0 = static_cast<unsigned>(ry);
-  const unsigned x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-  const float fx = static_cast<float>(rx - x0), fy = static_cast<float>(ry - y0);
-  get(x0, y0, (1 - fx) * (1 - fy));
-  get(x1, y0, fx * (1 - fy));
-  get(x0, y1, (1 - fx) * fy);
-  get(x1, y1, fx * fy);
-}
-
 struct PlaneView {
   unsigned w, h;
   const std::vector<float>* values;
 };
-
-bool Inside(const FloatPicture& decode, unsigned factor, double x, double y) {
-  return x >= 0 && y >= 0 && x <= static_cast<double>(decode.width) * factor &&
-         y <= static_cast<double>(decode.height) * factor;
-}
 
 // Lightness less its 3 x 3 mean on a grid of gw x gh points (NaN where a point or a
 // neighbour is missing): structure, without the smooth changes of tone a camera's
@@ -82,24 +64,9 @@ struct Grid {
   unsigned gw, gh, stride;
 };
 
-// Where the points of one axis fall on the reduced decode (n of it): the two neighbours and
-// the share of the second, as the bilinear sample takes them; inside: on the decode at all.
-struct Tap {
-  unsigned i0, i1;
-  float f;
-  bool inside;
-};
-
-std::vector<Tap> Taps(unsigned count, unsigned stride, double origin, double scale, unsigned factor, unsigned n) {
-  std::vector<Tap> taps(count);
-  for (unsigned i = 0; i < count; ++i) {
-    const double at = origin + scale * (i * stride + 0.5);
-    const double r = std::clamp(at / factor - 0.5, 0.0, n - 1.0);
-    Tap& t = taps[i];
-    t.i0 = static_cast<unsigned>(r), t.i1 = std::min(t.i0 + 1, n - 1);
-    t.f = static_cast<float>(r - t.i0);
-    t.inside = at >= 0 && at <= static_cast<double>(n) * factor;
-  }
+std::vector<AxisTap> Taps(unsigned count, unsigned stride, double origin, double scale, unsigned factor, unsigned n) {
+  std::vector<AxisTap> taps(count);
+  for (unsigned i = 0; i < count; ++i) taps[i] = TapAt(origin + scale * (i * stride + 0.5), factor, n);
   return taps;
 }
 
@@ -108,22 +75,22 @@ std::vector<Tap> Taps(unsigned count, unsigned stride, double origin, double sca
 double Match(const std::vector<float>& previewPlane, const Grid& g, const PlaneView& decodeLight,
              const FloatPicture& decode, unsigned factor, const Placement& p, bool fine) {
   // A point's bilinear taps are those of its column and its row.
-  const std::vector<Tap> columns = Taps(g.gw, g.stride, p.x0, p.sx, factor, decode.width);
-  const std::vector<Tap> rows = Taps(g.gh, g.stride, p.y0, p.sy, factor, decode.height);
-  const size_t insideColumns = std::count_if(columns.begin(), columns.end(), [](const Tap& t) { return t.inside; });
-  const size_t insideRows = std::count_if(rows.begin(), rows.end(), [](const Tap& t) { return t.inside; });
+  const std::vector<AxisTap> columns = Taps(g.gw, g.stride, p.x0, p.sx, factor, decode.width);
+  const std::vector<AxisTap> rows = Taps(g.gh, g.stride, p.y0, p.sy, factor, decode.height);
+  const size_t insideColumns = std::count_if(columns.begin(), columns.end(), [](const AxisTap& t) { return t.inside; });
+  const size_t insideRows = std::count_if(rows.begin(), rows.end(), [](const AxisTap& t) { return t.inside; });
   const size_t inside = insideColumns * insideRows;
   if (inside < kMinCover * g.gw * g.gh || inside < 16) return -2;
   std::vector<float> sampled(static_cast<size_t>(g.gw) * g.gh, std::nanf(""));
   const float* light = decodeLight.values->data();
   for (unsigned j = 0; j < g.gh; ++j) {
-    const Tap& r = rows[j];
+    const AxisTap& r = rows[j];
     if (!r.inside) continue;
     const float* top = light + static_cast<size_t>(r.i0) * decodeLight.w;
     const float* bottom = light + static_cast<size_t>(r.i1) * decodeLight.w;
     float* to = &sampled[static_cast<size_t>(j) * g.gw];
     for (unsigned i = 0; i < g.gw; ++i) {
-      const Tap& c = columns[i];
+      const AxisTap& c = columns[i];
       if (!c.inside) continue;
       float b = 0;
       b += (1 - c.f) * (1 - r.f) * top[c.i0];
@@ -220,13 +187,33 @@ FloatPicture ReducePreview(const Rgb8Picture& preview, const Box& area, unsigned
   return out;
 }
 
+AxisTap TapAt(double at, unsigned factor, unsigned n) {
+  const double r = std::clamp(at / factor - 0.5, 0.0, n - 1.0);
+  AxisTap t;
+  t.i0 = static_cast<unsigned>(r), t.i1 = std::min(t.i0 + 1, n - 1);
+  t.f = static_cast<float>(r - t.i0);
+  t.inside = at >= 0 && at <= static_cast<double>(n) * factor;
+  return t;
+}
+
+Rgb SampleTaps(const FloatPicture& decode, const AxisTap& column, const AxisTap& row) {
+  Rgb out{0, 0, 0};
+  const auto add = [&](unsigned x, unsigned y, float weight) {
+    const float* px = decode.At(x, y);
+    for (int c = 0; c < 3; ++c) out[c] += weight * px[c];
+  };
+  add(column.i0, row.i0, (1 - column.f) * (1 - row.f));
+  add(column.i1, row.i0, column.f * (1 - row.f));
+  add(column.i0, row.i1, (1 - column.f) * row.f);
+  add(column.i1, row.i1, column.f * row.f);
+  return out;
+}
+
 bool SampleAt(const FloatPicture& decode, unsigned factor, double x, double y, Rgb& out) {
-  if (decode.width == 0 || !Inside(decode, factor, x, y)) return false;
-  out = {0, 0, 0};
-  Bilinear(decode.width, decode.height, x / factor - 0.5, y / factor - 0.5, [&](unsigned xi, unsigned yi, float wgt) {
-    const float* px = decode.At(xi, yi);
-    for (int c = 0; c < 3; ++c) out[c] += wgt * px[c];
-  });
+  if (decode.width == 0) return false;
+  const AxisTap column = TapAt(x, factor, decode.width), row = TapAt(y, factor, decode.height);
+  if (!column.inside || !row.inside) return false;
+  out = SampleTaps(decode, column, row);
   return true;
 }
 

@@ -46,4 +46,15 @@ std::optional<Placement> PlacePreview(const FloatPicture& preview, const FloatPi
 // Bilinear sample of a reduced decode at full-resolution position (x, y); false outside.
 bool SampleAt(const FloatPicture& decode, unsigned factor, double x, double y, Rgb& out);
 
+// The same in two steps, for many samples on shared columns and rows: where a full-resolution
+// position along one axis falls on the reduced decode's n pixels (the two neighbours, the share
+// of the second, and whether it is on the decode at all), then the sample at a column and row.
+struct AxisTap {
+  unsigned i0 = 0, i1 = 0;
+  float f = 0;
+  bool inside = false;
+};
+AxisTap TapAt(double at, unsigned factor, unsigned n);
+Rgb SampleTaps(const FloatPicture& decode, const AxisTap& column, const AxisTap& row);
+
 }  // namespace rv::look
