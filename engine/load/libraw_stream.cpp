@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <vector>
 
+#ifndef LIBRAW_NO_IOSTREAMS_DATASTREAM
 namespace rv {
 namespace {
 
@@ -104,3 +105,4 @@ LibRawFileStream::~LibRawFileStream() {
 int LibRawFileStream::valid() { return f && fd_ >= 0 ? 1 : 0; }
 
 }  // namespace rv
+#endif

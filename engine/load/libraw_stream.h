@@ -10,6 +10,14 @@
 
 namespace rv {
 
+#ifdef LIBRAW_NO_IOSTREAMS_DATASTREAM
+// A LibRaw built without its iostream reader (0.21 and later by default) reads through stdio,
+// whose buffer already survives a seek inside it: that reader is used as it is.
+class LibRawFileStream : public LibRaw_bigfile_datastream {
+ public:
+  explicit LibRawFileStream(const std::string& path) : LibRaw_bigfile_datastream(path.c_str()) {}
+};
+#else
 class LibRawFileStream : public LibRaw_file_datastream {
  public:
   explicit LibRawFileStream(const std::string& path);
@@ -23,5 +31,6 @@ class LibRawFileStream : public LibRaw_file_datastream {
  private:
   int fd_ = -1;
 };
+#endif
 
 }  // namespace rv

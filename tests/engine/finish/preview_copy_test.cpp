@@ -256,8 +256,8 @@ TEST_F(PreviewCopyTest, TheMetadataSaysTheSizeOfTheCopyTurnedOrNot) {
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
     ASSERT_NE(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")), exif.end());
-    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"))->toLong(), long{c.width}) << c.previewHeight;
-    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"))->toLong(), long{c.height}) << c.previewHeight;
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension"))->toString(), std::to_string(c.width)) << c.previewHeight;
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension"))->toString(), std::to_string(c.height)) << c.previewHeight;
   }
 }
 

@@ -23,6 +23,9 @@ std::string Read(LibRaw_abstract_datastream& s, size_t size, size_t count) {
 }
 
 TEST(LibRawFileStream, AnswersAsLibRawsOwnReader) {
+#ifdef LIBRAW_NO_IOSTREAMS_DATASTREAM
+  GTEST_SKIP() << "this LibRaw has no iostream reader: LibRaw's stdio reader is used as it is";
+#else
   test::ScratchDir dir;
   // Text first (for the line and number readers), then three buffers' worth and a bit.
   ASSERT_TRUE(test::WriteRandomBytes(dir / "random.bin", 200000, 11));
@@ -64,6 +67,7 @@ TEST(LibRawFileStream, AnswersAsLibRawsOwnReader) {
   ASSERT_TRUE(theirs.valid());
   ASSERT_TRUE(ours.valid());
   for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i](ours), steps[i](theirs)) << "step " << i;
+#endif
 }
 
 TEST(LibRawFileStream, AMissingFileIsNotValid) {
