@@ -34,17 +34,14 @@ struct JpegHeader {
 };
 
 // The frame header of a grey, YCbCr or RGB JPEG; nullopt for any other.
-std::optional<JpegHeader> ReadHeader(tjhandle decoder, const std::vector<uint8_t>& jpeg) {
+std::optional<JpegHeader> ReadHeader(const std::vector<uint8_t>& jpeg) {
+  const TjHandle decoder(tjInitDecompress(), &tjDestroy);
   JpegHeader h;
-  if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &h.width, &h.height, &h.subsampling, &h.colorspace) != 0)
+  if (!decoder || tjDecompressHeader3(decoder.get(), jpeg.data(), jpeg.size(), &h.width, &h.height, &h.subsampling,
+                                      &h.colorspace) != 0)
     return std::nullopt;
   if (h.colorspace != TJCS_GRAY && h.colorspace != TJCS_YCbCr && h.colorspace != TJCS_RGB) return std::nullopt;
   return h;
-}
-
-std::optional<JpegHeader> ReadHeader(const std::vector<uint8_t>& jpeg) {
-  const TjHandle decoder(tjInitDecompress(), &tjDestroy);
-  return decoder ? ReadHeader(decoder.get(), jpeg) : std::nullopt;
 }
 
 // Decodes at an eighth of the size: every entropy-coded byte is still read, so
@@ -115,41 +112,41 @@ bool AsksForPixelStep(const Settings& s) {
 
 namespace {
 
-// MakeUprightJpeg; with pending, the damage check of a JPEG kept as stored is left running
-// there (true once it passed) rather than waited for.
-std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, int orientation,
+// The picture's size once turned upright.
+std::pair<unsigned, unsigned> UprightSize(const JpegHeader& h, int orientation) {
+  const auto w = static_cast<unsigned>(h.width), height = static_cast<unsigned>(h.height);
+  return orientation >= 5 && orientation <= 8 ? std::pair{height, w} : std::pair{w, height};
+}
+
+// MakeUprightJpeg for a JPEG whose header is read; with pending, the damage check of a JPEG
+// kept as stored is left running there (true once it passed) rather than waited for.
+std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, const JpegHeader& header, int orientation,
                                        std::shared_future<bool>* pending) {
   if (orientation < 1 || orientation > 8) orientation = 1;
-  const TjHandle decoder(tjInitDecompress(), &tjDestroy);
-  if (!decoder) return std::nullopt;
-  const std::optional<JpegHeader> header = ReadHeader(decoder.get(), stored);
-  if (!header) return std::nullopt;
   // The damage check reads the entropy-coded data once: the turn reads all of it too, and
   // reports corrupt data as a failure the way the decoder does.
-  const auto damaged = [&] { return !DecodesCleanly(decoder.get(), stored, *header); };
+  const auto clean = [&stored, header] {
+    const TjHandle decoder(tjInitDecompress(), &tjDestroy);
+    return decoder && DecodesCleanly(decoder.get(), stored, header);
+  };
 
-  const bool swaps = orientation >= 5;
-  const bool grey = header->colorspace == TJCS_GRAY;
-  UprightJpeg out{stored, static_cast<unsigned>(swaps ? header->height : header->width),
-                  static_cast<unsigned>(swaps ? header->width : header->height), grey};
+  const bool grey = header.colorspace == TJCS_GRAY;
+  const auto [width, height] = UprightSize(header, orientation);
+  UprightJpeg out{stored, width, height, grey};
   if (orientation == 1) {
     // The check reads all the scan data and the Exif edit none of it: they run side by side.
-    const auto check = [&stored, h = *header] {
-      const TjHandle own(tjInitDecompress(), &tjDestroy);
-      return own && DecodesCleanly(own.get(), stored, h);
-    };
-    std::shared_future<bool> clean;
+    std::shared_future<bool> checked;
     try {
-      clean = std::async(std::launch::async, check).share();
+      checked = std::async(std::launch::async, clean).share();
     } catch (const std::system_error&) {  // no thread to be had
-      clean = std::async(std::launch::deferred, check).share();
+      checked = std::async(std::launch::deferred, clean).share();
     }
     const bool edited = SetOrientation(out.bytes, 1);
     if (pending && edited) {
-      *pending = clean;
+      *pending = checked;
       return out;
     }
-    if (!clean.get() || !edited) return std::nullopt;
+    if (!checked.get() || !edited) return std::nullopt;
     return out;
   }
   const TjHandle turner(tjInitTransform(), &tjDestroy);
@@ -165,9 +162,9 @@ std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, int o
     return out;
   }
   if (turned) tjFree(turned);
-  if (damaged()) return std::nullopt;
+  if (!clean()) return std::nullopt;
   // Partial blocks at an edge would be lost by the turn: keep the pixels, tell the viewer.
-  out = {stored, static_cast<unsigned>(header->width), static_cast<unsigned>(header->height), grey, orientation};
+  out = {stored, static_cast<unsigned>(header.width), static_cast<unsigned>(header.height), grey, orientation};
   if (!SetOrientation(out.bytes, orientation)) return std::nullopt;
   return out;
 }
@@ -175,7 +172,8 @@ std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, int o
 }  // namespace
 
 std::optional<UprightJpeg> MakeUprightJpeg(const std::vector<uint8_t>& stored, int orientation) {
-  return MakeUpright(stored, orientation, nullptr);
+  const std::optional<JpegHeader> header = ReadHeader(stored);
+  return header ? MakeUpright(stored, *header, orientation, nullptr) : std::nullopt;
 }
 
 std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob& job, const FileTask& task,
@@ -197,9 +195,7 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   // The input's metadata is read and made for the copy while the preview is checked and
   // turned, for the size a lossless turn gives. Not where the batch may skip the file: the
   // skip is only known when the name is claimed, after the check.
-  const bool swaps = preview.orientation >= 5 && preview.orientation <= 8;
-  const unsigned width = static_cast<unsigned>(swaps ? header->height : header->width);
-  const unsigned height = static_cast<unsigned>(swaps ? header->width : header->height);
+  const auto [width, height] = UprightSize(*header, preview.orientation);
   // A single run touches nothing outside its output before the rename (no name claimed, no
   // sub-folder made): there the check of the scan data goes on while the copy is written, a
   // damaged preview costing the temporary file only, and what the metadata writer says waits
@@ -212,7 +208,7 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
 
   std::shared_future<bool> pending;
   std::optional<UprightJpeg> upright =
-      MakeUpright(preview.bytes, preview.orientation, checkWhileWriting ? &pending : nullptr);
+      MakeUpright(preview.bytes, *header, preview.orientation, checkWhileWriting ? &pending : nullptr);
   if (!upright) return std::nullopt;
   if (upright->width != width || upright->height != height) metadata.reset();  // turned it could not be
 

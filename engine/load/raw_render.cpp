@@ -104,12 +104,15 @@ Image MapToDisplay(FIBITMAP* rgb16, const DisplayCurve& curve, const LinearLook*
   if (!out) return out;
   const DisplayCurve& table = look && look->EightBitCurve() ? *look->EightBitCurve() : curve;
   // The one pass over the decoded pixels: the look in place on each row, then the table
-  // into the bitmap that is saved.
+  // into the bitmap that is saved (or the look's own rendering straight into it).
   ForEachRowBand(height, PixelThreadBudget(), [&](unsigned first, unsigned end) {
     for (unsigned y = first; y < end; ++y) {
       auto* in = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(rgb16, y));
       BYTE* line = FreeImage_GetScanLine(out.get(), y);
-      if (look && look->RowToLine(in, width, line)) continue;
+      if (look && look->RendersLines()) {
+        look->RowToLine(in, width, line);
+        continue;
+      }
       if (look) look->TransformRow(in, width);
       for (unsigned x = 0; x < width; ++x, ++in, line += 3) {
         line[FI_RGBA_RED] = table[in->red];
@@ -140,7 +143,7 @@ RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookC
   const uint32_t white = AutoWhiteLevel(linear.get());
   const std::unique_ptr<LinearLook> look = chooseLook ? chooseLook(linear.get(), white) : nullptr;
   auto curve = std::make_unique<DisplayCurve>();
-  if (!look || !look->EightBitCurve()) BuildDisplayCurve(white, *curve);
+  if (!look || !(look->RendersLines() || look->EightBitCurve())) BuildDisplayCurve(white, *curve);
   return {MapToDisplay(linear.get(), *curve, look.get()), white / 65536.0};
 }
 

@@ -41,10 +41,12 @@ class LinearLook {
   // The 16-bit to 8-bit table used after TransformRow, in place of the display curve (for a
   // look that brings its own tone curve); nullptr keeps the display curve.
   virtual const DisplayCurve* EightBitCurve() const { return nullptr; }
+  // Whether the look renders rows to 8 bits itself, tone curve included (RowToLine); the
+  // 24-bit pass then needs neither TransformRow nor a table.
+  virtual bool RendersLines() const { return false; }
   // Renders one row of the linear decode straight into a 24-bit line (FreeImage's byte
-  // order), as TransformRow and the 8-bit table would, without changing the row; false for
-  // a look that has no such step, which then takes the two.
-  virtual bool RowToLine(const FIRGB16*, unsigned, BYTE*) const { return false; }
+  // order), without changing the row; for a look that RendersLines.
+  virtual void RowToLine(const FIRGB16*, unsigned, BYTE*) const {}
 };
 
 // Picks the look for one decoded file from its linear decode and its white level, before

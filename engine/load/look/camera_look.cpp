@@ -129,17 +129,14 @@ class CameraRowLook : public LinearLook {
         pitch_(FreeImage_GetPitch(linear)),
         height_(FreeImage_GetHeight(linear)) {
     look_.Prepare(FreeImage_GetWidth(linear), height_);
-    for (unsigned level = 0; level < table_.size(); ++level)
-      table_[level] = static_cast<uint8_t>((level * 255u + 32767u) / 65535u);
   }
   void TransformRow(FIRGB16* row, unsigned) const override {
     auto* values = reinterpret_cast<uint16_t*>(row);
     look_.MapRow16(values, RowOf(row), values);
   }
-  const DisplayCurve* EightBitCurve() const override { return &table_; }
-  bool RowToLine(const FIRGB16* row, unsigned, BYTE* line) const override {
+  bool RendersLines() const override { return true; }
+  void RowToLine(const FIRGB16* row, unsigned, BYTE* line) const override {
     look_.MapRow8(reinterpret_cast<const uint16_t*>(row), RowOf(row), line, FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, 3);
-    return true;
   }
 
  private:
@@ -152,7 +149,6 @@ class CameraRowLook : public LinearLook {
   look::CameraLook look_;
   const BYTE* bits_;
   unsigned pitch_, height_;
-  DisplayCurve table_;
 };
 
 }  // namespace
