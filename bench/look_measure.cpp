@@ -91,7 +91,15 @@ int main(int argc, char** argv) {
       for (unsigned y = 0; y < h; ++y)
         one.MapRow16(reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear.get(), static_cast<int>(y))), y,
                      row.data());
-      std::printf("%-28s   pass: %.1f ns a pixel on one thread\n", name, Seconds(begin) * 1e9 / (double(w) * h));
+      const double sixteen = Seconds(begin) * 1e9 / (double(w) * h);
+      // The 24-bit output's pass, in the byte order of the bitmaps it writes.
+      std::vector<uint8_t> line(size_t{w} * 3);
+      const auto begin8 = std::chrono::steady_clock::now();
+      for (unsigned y = 0; y < h; ++y)
+        one.MapRow8(reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(linear.get(), static_cast<int>(y))), y,
+                    line.data(), FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, 3);
+      std::printf("%-28s   pass: %.1f ns a pixel on one thread to 16 bits, %.1f to 8 bits\n", name, sixteen,
+                  Seconds(begin8) * 1e9 / (double(w) * h));
     }
     const auto start = std::chrono::steady_clock::now();
     // In place on the decode, as the conversion does.
