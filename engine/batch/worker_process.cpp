@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/batch/protocol.h"
+#include "engine/batch/worker_memory.h"
 #include "engine/console.h"
 #include "engine/job.h"
 #include "engine/finish/output.h"
@@ -69,7 +70,11 @@ int RunBatchWorker(int fd) {
   ConsoleSinkForTests() = [&lines](std::string_view line) { lines.emplace_back(line); };
 
   bool open = SendMessage(fd, ReadyMessage());
+  bool first = true;
   while (open && ReceiveMessage(fd, m) && KindOf(m) == MessageKind::Task) {
+    // Only a worker that goes on to a second file gains from keeping its buffers.
+    if (!first) KeepLargeBuffersBetweenFiles();
+    first = false;
     lines.clear();
     const std::optional<WorkerTask> sent = ReadTask(m);
     if (!sent) {
