@@ -49,23 +49,47 @@ Image Scaled(FIBITMAP* image, unsigned longSide) {
 }
 
 // Mean distance of the reduced preview to the rendering averaged over each of its pixels'
-// footprints (2 x 2 points), under the placement.
+// footprints (2 x 2 points), under the placement; with blur, of both after a 3 x 3 box mean
+// over the pixels that lie on the rendering.
 double PlacedDistance(const look::FloatPicture& preview, const look::FloatPicture& rendering, unsigned factor,
-                      const look::Placement& p) {
-  double sum = 0;
-  size_t count = 0;
-  for (unsigned v = 0; v < preview.height; ++v)
-    for (unsigned u = 0; u < preview.width; ++u) {
+                      const look::Placement& p, bool blur = false) {
+  const unsigned w = preview.width, h = preview.height;
+  std::vector<Rgb> ours(static_cast<size_t>(w) * h), theirs(ours.size());
+  std::vector<uint8_t> inside(ours.size(), 0);
+  for (unsigned v = 0; v < h; ++v)
+    for (unsigned u = 0; u < w; ++u) {
       Rgb mean{0, 0, 0}, at;
-      bool inside = true;
-      for (int q = 0; q < 4 && inside; ++q) {
-        inside = look::SampleAt(rendering, factor, p.x0 + p.sx * (u + 0.25 + 0.5 * (q & 1)),
-                                p.y0 + p.sy * (v + 0.25 + 0.5 * (q >> 1)), at);
+      bool in = true;
+      for (int q = 0; q < 4 && in; ++q) {
+        in = look::SampleAt(rendering, factor, p.x0 + p.sx * (u + 0.25 + 0.5 * (q & 1)),
+                            p.y0 + p.sy * (v + 0.25 + 0.5 * (q >> 1)), at);
         for (int c = 0; c < 3; ++c) mean[c] += at[c] / 4;
       }
-      if (!inside) continue;
+      if (!in) continue;
       const float* t = preview.At(u, v);
-      sum += look::DeltaE76(mean, {t[0], t[1], t[2]}), ++count;
+      const size_t i = static_cast<size_t>(v) * w + u;
+      ours[i] = mean, theirs[i] = {t[0], t[1], t[2]}, inside[i] = 1;
+    }
+  const auto boxed = [&](const std::vector<Rgb>& picture, unsigned u, unsigned v) {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (unsigned y = v ? v - 1 : 0; y <= std::min(v + 1, h - 1); ++y)
+      for (unsigned x = u ? u - 1 : 0; x <= std::min(u + 1, w - 1); ++x)
+        if (inside[static_cast<size_t>(y) * w + x]) {
+          for (int c = 0; c < 3; ++c) sum[c] += picture[static_cast<size_t>(y) * w + x][c];
+          ++n;
+        }
+    for (int c = 0; c < 3; ++c) sum[c] /= static_cast<float>(n);
+    return sum;
+  };
+  double sum = 0;
+  size_t count = 0;
+  for (unsigned v = 0; v < h; ++v)
+    for (unsigned u = 0; u < w; ++u) {
+      const size_t i = static_cast<size_t>(v) * w + u;
+      if (!inside[i]) continue;
+      sum += blur ? look::DeltaE76(boxed(ours, u, v), boxed(theirs, u, v)) : look::DeltaE76(ours[i], theirs[i]);
+      ++count;
     }
   return count ? sum / count : -1;
 }
@@ -151,6 +175,7 @@ LookDistances MeasureLook(FIBITMAP* rendering, const look::Rgb8Picture& preview)
     unsigned f = 1;
     const look::FloatPicture reduced = reducedFor(target, f);
     (full ? d.placed : d.placed256) = PlacedDistance(target, reduced, f, p);
+    if (full) d.placedBlurred = PlacedDistance(target, reduced, f, p, true);
   }
   return d;
 }

@@ -16,6 +16,8 @@ struct LookDistances {
   double placed256 = -1; // placed, the preview reduced to 256 pixels on the long side
   double cropFrame = -1; // whole frames again, the rendering cut first to the crop the preview shows
                          // (from the placement): frame less this is what the two crops' difference costs
+  double placedBlurred = -1;  // placed, both after a 3 x 3 box mean at the preview's size: placed less
+                              // this is what fine detail (sharpening, resampling, noise) costs, not colour
 };
 
 // A 24-bit FreeImage copy of a picture.
