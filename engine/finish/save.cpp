@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 namespace rv {
 namespace {
+
+constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
 
 // The process umask without changing it (umask() would, for every thread).
 mode_t CurrentUmask() {
@@ -112,6 +115,10 @@ bool SaveImageAtomically(FREE_IMAGE_FORMAT fif, FIBITMAP* image, const std::stri
           close(fd);
           return SystemReason(error);
         }
+        // The encoders hand over a few KB at a time: gathered here, a picture is a few
+        // large writes instead of one system call per piece.
+        const auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);  // outlives the fclose
+        std::setvbuf(f.file, buffer.get(), _IOFBF, kWriteBufferBytes);
         FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
         errno = 0;
         const bool saved = FreeImage_SaveToHandle(fif, image, &io, &f, flags) != FALSE;
