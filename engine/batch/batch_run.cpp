@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -216,6 +217,9 @@ void Reap(Worker& w, int* status = nullptr) {
   w.fd = -1, w.pid = -1;
 }
 
+int PreviewJobs(const std::vector<QueuedTask>& tasks);
+int DecodingJobs(const std::vector<QueuedTask>& tasks, const Settings& s);
+
 // One run of a batch: the workers, the hand-out of the queue and what comes back.
 class Dispatch {
  public:
@@ -225,9 +229,9 @@ class Dispatch {
         names_(options.ifExists), predictable_(NameKnownBeforeDecoding(s)) {}
 
   int Run(const std::function<void()>& onTick) {
-    const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : AutomaticJobs(tasks_, s_), 1,
+    const int jobs = std::clamp(options_.jobs > 0 ? options_.jobs : StartAutomaticJobs(), 1,
                                 static_cast<int>(tasks_.size()));
-    StartWorkers(jobs);
+    if (!started_) StartWorkers(jobs);
     for (;;) {
       HandOut();
       if (!Busy() && !MoreToHandOut()) break;
@@ -259,7 +263,33 @@ class Dispatch {
     return std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.task || !w.ready; });
   }
 
+  // AutomaticJobs, with the workers of a preview batch started while its largest file is
+  // probed for a preview (the count a preview batch gets needs no probe). Should the probe
+  // find none, those workers go and the count is decided again, as AutomaticJobs would.
+  int StartAutomaticJobs() {
+    if (s_.RawLoadAs != kRawLoadAsAuto || tasks_.empty()) return DecodingJobs(tasks_, s_);
+    // Counted before the probe's thread runs: the idle cores must not count it.
+    const int jobs = PreviewJobs(tasks_);
+    std::future<bool> previews;
+    try {
+      previews = std::async(std::launch::async, TakesPreviews, std::cref(tasks_), std::cref(s_));
+    } catch (const std::system_error&) {  // no thread to be had: probed first
+      return AutomaticJobs(tasks_, s_);
+    }
+    StartWorkers(jobs);
+    if (previews.get()) return jobs;
+    for (Worker& w : workers_) {
+      if (w.pid > 0) kill(w.pid, SIGKILL);
+      Reap(w);
+    }
+    workers_.clear();
+    startFailures_ = 0;
+    started_ = false;
+    return DecodingJobs(tasks_, s_);
+  }
+
   void StartWorkers(int jobs) {
+    started_ = true;
     program_ = options_.workerProgram.empty() ? ThisProgram() : options_.workerProgram;
     env_ = WorkerEnvironment(DecoderThreadsPerWorker(jobs));
     session_ = SessionMessage(s_, job_);
@@ -493,23 +523,37 @@ class Dispatch {
   std::vector<Worker> workers_;
   std::vector<pollfd> fds_;
   int startFailures_ = 0;
+  bool started_ = false;  // StartWorkers has run
   std::size_t next_ = 0;
 };
 
 }  // namespace
 
-int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
-  int jobs = std::min<int>(OnlineCores(), static_cast<int>(PixelThreadBudget()));
-  if (TakesPreviews(tasks, s)) {
-    // A preview is short work: where the cores are busy, a worker's start-up costs more than
-    // the files it takes over, so the idle cores decide, down to three files a worker.
-    const int files = static_cast<int>(tasks.size());
-    return std::clamp(std::max(IdleCores(jobs), (files + kPreviewsPerWorker - 1) / kPreviewsPerWorker), 1,
-                      std::min(jobs, std::max(1, files)));
-  }
+namespace {
+
+int JobCores() { return std::min<int>(OnlineCores(), static_cast<int>(PixelThreadBudget())); }
+
+// The workers of a batch that converts embedded previews. A preview is short work: where the
+// cores are busy, a worker's start-up costs more than the files it takes over, so the idle
+// cores decide, down to three files a worker.
+int PreviewJobs(const std::vector<QueuedTask>& tasks) {
+  const int jobs = JobCores();
+  const int files = static_cast<int>(tasks.size());
+  return std::clamp(std::max(IdleCores(jobs), (files + kPreviewsPerWorker - 1) / kPreviewsPerWorker), 1,
+                    std::min(jobs, std::max(1, files)));
+}
+
+// The workers of a batch that decodes its files.
+int DecodingJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
   constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
   const double pixels = tasks.empty() ? 0 : PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
-  return JobsWithin(jobs, tasks.size(), pixels, tasks.empty() ? 0 : AvailableMemory());
+  return JobsWithin(JobCores(), tasks.size(), pixels, tasks.empty() ? 0 : AvailableMemory());
+}
+
+}  // namespace
+
+int AutomaticJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
+  return TakesPreviews(tasks, s) ? PreviewJobs(tasks) : DecodingJobs(tasks, s);
 }
 
 int JobsWithin(int cores, std::size_t tasks, double pixels, double availableBytes) {
