@@ -180,13 +180,16 @@ std::vector<std::string> WorkerEnvironment(int threads) {
   return env;
 }
 
+// The worker's end of its socket, in the worker.
+constexpr int kWorkerSocket = 3;
+
 // posix_spawn rather than fork: cheap from a large process such as the window's, and
 // nothing of this process runs in the child before the exec.
 Worker Spawn(const std::string& program, const std::vector<std::string>& env) {
   Worker w;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return w;
-  const std::string parameter = kWorkerParameter + std::to_string(pair[1]);
+  const std::string parameter = kWorkerParameter + std::to_string(kWorkerSocket);
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(parameter.c_str()), nullptr};
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -194,7 +197,10 @@ Worker Spawn(const std::string& program, const std::vector<std::string>& env) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pair[1], pair[1]);  // onto itself: kept across the exec
+  posix_spawn_file_actions_adddup2(&actions, pair[1], kWorkerSocket);  // kept across the exec
+  // Nothing else of this process's: a file another thread has open without close-on-exec at
+  // that moment (a decoder's, the probe's) is not held by the worker for its whole life.
+  posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocket + 1);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
