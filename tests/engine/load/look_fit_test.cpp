@@ -201,6 +201,39 @@ TEST(LookFit, SixteenBitsKeepTheirSteps) {
   EXPECT_EQ(ramp, wide);
 }
 
+// Rows in the bitmaps' blue-green-red order take a path of their own: the same bytes as any
+// other order, for every width, with and without a grid, and nothing written past the row.
+TEST(LookFit, EveryByteOrderWritesTheSameRowAndNoMore) {
+  unsigned seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  const auto value = [&next] { return -0.3f + 1.7f * static_cast<float>(next()) / 65535; };
+  for (const bool withGrid : {false, true})
+    for (const unsigned width : {1u, 2u, 3u, 4u, 5u, 63u, 64u, 65u, 129u, 300u}) {
+      CameraLook look;
+      for (auto& curve : look.curves)
+        for (float& knot : curve) knot = value();
+      for (float& m : look.matrix) m = value();
+      if (withGrid) {
+        look.nx = 4, look.ny = 3, look.nz = 5;
+        look.grid.resize(size_t{4} * 3 * 5 * 12);
+        for (float& g : look.grid) g = value();
+      }
+      constexpr unsigned kRows = 3;
+      look.Prepare(width, kRows);
+      std::vector<uint16_t> in(size_t{width} * 3);
+      for (uint16_t& v : in) v = static_cast<uint16_t>(next());
+      for (unsigned y = 0; y < kRows; ++y) {
+        std::vector<uint8_t> rgb(size_t{width} * 3), bgr(size_t{width} * 3 + 4, 0xA5);
+        look.MapRow8(in.data(), y, rgb.data(), 0, 1, 2, 3);
+        look.MapRow8(in.data(), y, bgr.data(), 2, 1, 0, 3);
+        for (unsigned x = 0; x < width; ++x)
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(bgr[x * 3 + 2 - c], rgb[x * 3 + c]) << "width " << width << " grid " << withGrid << " x " << x;
+        for (size_t i = size_t{width} * 3; i < bgr.size(); ++i) ASSERT_EQ(bgr[i], 0xA5) << "width " << width;
+      }
+    }
+}
+
 TEST(LookPicture, OrientationsTurnAsAViewerShows) {
   // A 3 x 2 picture whose pixel values are their stored positions.
   Rgb8Picture p{3, 2, {}};
