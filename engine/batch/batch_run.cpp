@@ -223,8 +223,24 @@ void Reap(Worker& w, int* status = nullptr) {
   w.fd = -1, w.pid = -1;
 }
 
-int PreviewJobs(const std::vector<QueuedTask>& tasks);
-int DecodingJobs(const std::vector<QueuedTask>& tasks, const Settings& s);
+int JobCores() { return std::min<int>(OnlineCores(), static_cast<int>(PixelThreadBudget())); }
+
+// The workers of a batch that converts embedded previews. A preview is short work: where the
+// cores are busy, a worker's start-up costs more than the files it takes over, so the idle
+// cores decide, down to three files a worker.
+int PreviewJobs(const std::vector<QueuedTask>& tasks) {
+  const int jobs = JobCores();
+  const int files = static_cast<int>(tasks.size());
+  return std::clamp(std::max(IdleCores(jobs), (files + kPreviewsPerWorker - 1) / kPreviewsPerWorker), 1,
+                    std::min(jobs, std::max(1, files)));
+}
+
+// The workers of a batch that decodes its files.
+int DecodingJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
+  constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
+  const double pixels = tasks.empty() ? 0 : PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
+  return JobsWithin(JobCores(), tasks.size(), pixels, tasks.empty() ? 0 : AvailableMemory());
+}
 
 // One run of a batch: the workers, the hand-out of the queue and what comes back.
 class Dispatch {
@@ -532,29 +548,6 @@ class Dispatch {
   bool started_ = false;  // StartWorkers has run
   std::size_t next_ = 0;
 };
-
-}  // namespace
-
-namespace {
-
-int JobCores() { return std::min<int>(OnlineCores(), static_cast<int>(PixelThreadBudget())); }
-
-// The workers of a batch that converts embedded previews. A preview is short work: where the
-// cores are busy, a worker's start-up costs more than the files it takes over, so the idle
-// cores decide, down to three files a worker.
-int PreviewJobs(const std::vector<QueuedTask>& tasks) {
-  const int jobs = JobCores();
-  const int files = static_cast<int>(tasks.size());
-  return std::clamp(std::max(IdleCores(jobs), (files + kPreviewsPerWorker - 1) / kPreviewsPerWorker), 1,
-                    std::min(jobs, std::max(1, files)));
-}
-
-// The workers of a batch that decodes its files.
-int DecodingJobs(const std::vector<QueuedTask>& tasks, const Settings& s) {
-  constexpr int32_t kHalfSize = 4;  // RawLoadAs 48HS decodes a quarter of the pixels
-  const double pixels = tasks.empty() ? 0 : PixelsOf(LargestFile(tasks)) / (s.RawLoadAs == kHalfSize ? 4 : 1);
-  return JobsWithin(JobCores(), tasks.size(), pixels, tasks.empty() ? 0 : AvailableMemory());
-}
 
 }  // namespace
 

@@ -70,11 +70,7 @@ int RunBatchWorker(int fd) {
   ConsoleSinkForTests() = [&lines](std::string_view line) { lines.emplace_back(line); };
 
   bool open = SendMessage(fd, ReadyMessage());
-  bool first = true;
   while (open && ReceiveMessage(fd, m) && KindOf(m) == MessageKind::Task) {
-    // Only a worker that goes on to a second file gains from keeping its buffers.
-    if (!first) KeepLargeBuffersBetweenFiles();
-    first = false;
     lines.clear();
     const std::optional<WorkerTask> sent = ReadTask(m);
     if (!sent) {
@@ -116,6 +112,8 @@ int RunBatchWorker(int fd) {
     Message message = DoneMessage(done);
     if (FaultRequestedFor("RAWVELIN_TEST_WORKER_GARBLE", task.InputFile)) message[5] = "garbled";
     open = open && SendMessage(fd, message);
+    // From the next file on: only a worker that goes on to one gains from keeping its buffers.
+    KeepLargeBuffersBetweenFiles();
   }
   ConsoleSinkForTests() = nullptr;
   if (font) FreeWatermarkFont();

@@ -48,11 +48,15 @@ Image Scaled(FIBITMAP* image, unsigned longSide) {
                                  std::max(1, static_cast<int>(std::lround(h * f))), FILTER_BOX));
 }
 
+struct Placed {
+  double plain = -1, blurred = -1;
+};
+
 // Mean distance of the reduced preview to the rendering averaged over each of its pixels'
-// footprints (2 x 2 points), under the placement; with blur, of both after a 3 x 3 box mean
-// over the pixels that lie on the rendering.
-double PlacedDistance(const look::FloatPicture& preview, const look::FloatPicture& rendering, unsigned factor,
-                      const look::Placement& p, bool blur = false) {
+// footprints (2 x 2 points), under the placement; and of both after a 3 x 3 box mean over
+// the pixels that lie on the rendering.
+Placed PlacedDistance(const look::FloatPicture& preview, const look::FloatPicture& rendering, unsigned factor,
+                      const look::Placement& p) {
   const unsigned w = preview.width, h = preview.height;
   std::vector<Rgb> ours(static_cast<size_t>(w) * h), theirs(ours.size());
   std::vector<uint8_t> inside(ours.size(), 0);
@@ -82,16 +86,18 @@ double PlacedDistance(const look::FloatPicture& preview, const look::FloatPictur
     for (int c = 0; c < 3; ++c) sum[c] /= static_cast<float>(n);
     return sum;
   };
-  double sum = 0;
+  double plain = 0, blurred = 0;
   size_t count = 0;
   for (unsigned v = 0; v < h; ++v)
     for (unsigned u = 0; u < w; ++u) {
       const size_t i = static_cast<size_t>(v) * w + u;
       if (!inside[i]) continue;
-      sum += blur ? look::DeltaE76(boxed(ours, u, v), boxed(theirs, u, v)) : look::DeltaE76(ours[i], theirs[i]);
+      plain += look::DeltaE76(ours[i], theirs[i]);
+      blurred += look::DeltaE76(boxed(ours, u, v), boxed(theirs, u, v));
       ++count;
     }
-  return count ? sum / count : -1;
+  if (!count) return {};
+  return {plain / count, blurred / count};
 }
 
 std::vector<float> Lightness(FIBITMAP* image, unsigned x0, unsigned y0, unsigned w, unsigned h) {
@@ -174,8 +180,9 @@ LookDistances MeasureLook(FIBITMAP* rendering, const look::Rgb8Picture& preview)
     p.sx = p.sx * reduction / k, p.sy = p.sy * reduction / k;
     unsigned f = 1;
     const look::FloatPicture reduced = reducedFor(target, f);
-    (full ? d.placed : d.placed256) = PlacedDistance(target, reduced, f, p);
-    if (full) d.placedBlurred = PlacedDistance(target, reduced, f, p, true);
+    const Placed placed = PlacedDistance(target, reduced, f, p);
+    (full ? d.placed : d.placed256) = placed.plain;
+    if (full) d.placedBlurred = placed.blurred;
   }
   return d;
 }
