@@ -28,6 +28,7 @@
 #include "engine/batch/protocol.h"
 #include "engine/batch/worker_process.h"
 #include "engine/file_task.h"
+#include "engine/load/heard_load.h"
 #include "engine/load/preview.h"
 #include "engine/load/row_bands.h"
 #include "naming/filename_mask.h"
@@ -100,11 +101,10 @@ bool TakesPreviews(const std::vector<QueuedTask>& tasks, const Settings& s) {
 
 // The pixels of a file without decoding it; its size in bytes when no decoder reads its header.
 double PixelsOf(const std::string& path) {
-  FIBITMAP* header = FreeImage_Load(FIF_RAW, path.c_str(), FIF_LOAD_NOPIXELS);
-  if (!header) header = FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS);
+  Image header = DecodeRawHeard(path, FIF_LOAD_NOPIXELS);
+  if (!header) header = Image(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
   if (header) {
-    const double pixels = double(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header);
-    FreeImage_Unload(header);
+    const double pixels = double(header.Width()) * header.Height();
     if (pixels > 0) return pixels;
   }
   struct stat st {};

@@ -56,7 +56,10 @@ std::size_t FileStream::Read(uint8_t* out, std::size_t want) {
 unsigned FileStream::ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   if (size == 0 || count == 0) return 0;
   auto* self = static_cast<FileStream*>(handle);
+  if (self->position_ == self->boundAt_ && std::size_t{size} * count > self->boundTo_)
+    count = static_cast<unsigned>(self->boundTo_ / size);
   const std::size_t want = std::size_t{size} * count;
+  if (want == 0) return 0;
   // The decoder's byte-by-byte reads: straight from the buffer.
   const int64_t at = self->position_ - self->bufferStart_;
   if (at >= 0 && static_cast<std::size_t>(at) + want <= self->bufferLength_) {

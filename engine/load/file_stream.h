@@ -17,6 +17,8 @@ class FileStream {
   FileStream& operator=(const FileStream&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // A read that starts at offset gives at most bytes (whole items of the read's size).
+  void BoundReadAt(int64_t offset, uint64_t bytes) { boundAt_ = offset, boundTo_ = bytes; }
   // The callbacks; pass this object as the handle.
   static FreeImageIO Io();
 
@@ -31,6 +33,8 @@ class FileStream {
   std::vector<uint8_t> buffer_;
   int64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  int64_t boundAt_ = -1;
+  uint64_t boundTo_ = 0;
 };
 
 }  // namespace rv

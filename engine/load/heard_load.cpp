@@ -11,21 +11,28 @@
 namespace rv {
 namespace {
 constexpr const char* kCutShort = "the file is cut short";
+constexpr const char* kDamagedThumbnail = "the file is damaged (its embedded preview is broken)";
 
 // The RAW decoder reading through a buffer of our own: through FreeImage's file reader
 // LibRaw's many small reads each become a locked fread call.
-Image DecodeRawFromFile(const std::string& path, int flags) {
+Image DecodeRawFromFile(const std::string& path, int flags, const ThumbnailHazard& hazard) {
   FileStream file(path);
   if (!file.IsOpen()) return Image(FreeImage_Load(FIF_RAW, path.c_str(), flags));
+  if (hazard.boundedAt >= 0) file.BoundReadAt(hazard.boundedAt, hazard.boundedTo);
   FreeImageIO io = FileStream::Io();
   return Image(FreeImage_LoadFromHandle(FIF_RAW, &io, &file, flags));
 }
 
 }  // namespace
 
-Image DecodeRawHeard(const std::string& path, int flags) {
+Image DecodeRawHeard(const std::string& path, int flags, const ThumbnailHazard* known) {
   DecoderListener* listener = DecoderListener::Active();
-  Image image = DecodeRawFromFile(path, flags);
+  const ThumbnailHazard hazard = known ? *known : ThumbnailHazardOf(path);
+  if (hazard.unreadable) {
+    if (listener) listener->NoteDamage(kDamagedThumbnail);
+    return {};
+  }
+  Image image = DecodeRawFromFile(path, flags, hazard);
   if (!listener) return image;
   HeardLines heard = listener->Take();
   const bool fromRawData = !(flags & RAW_PREVIEW);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/image.h"
+#include "engine/load/raw_thumbnail.h"
 #include "engine/outcome.h"
 #include "settings/settings.h"
 
@@ -12,7 +13,9 @@ namespace rv {
 // FreeImage's RAW decoder with flags. Under a listener, a preview with broken data gives
 // no image (the caller decodes the RAW data instead), and RAW data the decoder reports as
 // corrupt or cut short gives no image and a noted reason. Without a listener: the plain decode.
-Image DecodeRawHeard(const std::string& path, int flags);
+// The decoder unpacks the file's thumbnail on every load: hazard is the thumbnail's where the
+// caller has it already, else it is read from the file first.
+Image DecodeRawHeard(const std::string& path, int flags, const ThumbnailHazard* hazard = nullptr);
 
 // LoadInputImage under a listener. Converted (with the image) or the reason: the file
 // cannot be read, it is damaged or cut short, or no decoder made a picture of it. loaded

@@ -41,7 +41,7 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
     if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
     if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
       // A preview with broken data gives no image: the RAW data are decoded instead.
-      if (Image image = DecodeRawHeard(path, RAW_PREVIEW)) {
+      if (Image image = DecodeRawHeard(path, RAW_PREVIEW, &preview.hazard)) {
         if (loaded) *loaded = "embedded preview " + SizeText(image);
         return image;
       }

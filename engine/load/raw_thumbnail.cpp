@@ -7,6 +7,7 @@
 #include <turbojpeg.h>
 
 #include "engine/load/libraw_stream.h"
+#include "engine/load/safe_thumbnail.h"
 
 namespace rv {
 namespace {
@@ -22,12 +23,13 @@ int ExifOrientation(int flip) {
 EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
   EmbeddedPreview preview;
   LibRawFileStream stream(path);  // outlives the decoder, which reads through it
-  const auto decoder = std::make_unique<LibRaw>(0);
+  const auto decoder = std::make_unique<SafeThumbnailRaw>();
   if (!stream.valid() || decoder->open_datastream(&stream) != LIBRAW_SUCCESS) return preview;
   const libraw_data_t* raw = &decoder->imgdata;
   preview.rawLongerSide = std::max<unsigned>(raw->sizes.width, raw->sizes.height);
   preview.orientation = ExifOrientation(raw->sizes.flip);
-  if (decoder->unpack_thumb() != LIBRAW_SUCCESS || !raw->thumbnail.thumb || raw->thumbnail.tlength == 0)
+  preview.hazard = decoder->Hazard();
+  if (decoder->UnpackThumbnail() != LIBRAW_SUCCESS || !raw->thumbnail.thumb || raw->thumbnail.tlength == 0)
     return preview;
   const libraw_thumbnail_t& thumb = raw->thumbnail;
   preview.found = true;

@@ -7,6 +7,14 @@
 
 namespace rv {
 
+// What reading a RAW file's stored thumbnail takes for the decoder library's reader to stay
+// inside its buffers (LibRaw before 0.21 trusts lengths a damaged file states).
+struct ThumbnailHazard {
+  bool unreadable = false;  // no safe read: the thumbnail must not be unpacked
+  int64_t boundedAt = -1;   // a read from this file position ...
+  uint64_t boundedTo = 0;   // ... stops after this many bytes
+};
+
 struct EmbeddedPreview {
   unsigned rawLongerSide = 0;      // of the RAW image; 0 when the file is no RAW file
   bool found = false;
@@ -14,6 +22,7 @@ struct EmbeddedPreview {
   bool jpeg = false;
   int orientation = 1;             // the RAW file's orientation as an Exif value (1 to 8)
   std::vector<uint8_t> bytes;      // the stored preview, when asked for and found
+  ThumbnailHazard hazard;          // of the file's thumbnail, for a decoder that unpacks it
   unsigned LongerSide() const { return width > height ? width : height; }
 };
 
@@ -21,5 +30,8 @@ struct EmbeddedPreview {
 // image's size, read from the file's header without decoding either. With readBytes
 // the stored bytes come along.
 EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes = false);
+
+// The hazard of the file's thumbnail, read from its header; none where it is no RAW file.
+ThumbnailHazard ThumbnailHazardOf(const std::string& path);
 
 }  // namespace rv

@@ -66,12 +66,18 @@ void PreviewTags(TiffIfd& ifd, const DngOptions& o, size_t jpegAt, size_t jpegSi
   ifd.Long(0x0100, {o.previewWidth});
   ifd.Long(0x0101, {o.previewHeight});
   ifd.Short(0x0102, {8, 8, 8});
-  ifd.Short(0x0103, {7});  // JPEG
+  ifd.Short(0x0103, {o.previewCompression});
   ifd.Short(0x0106, {6});  // YCbCr
-  ifd.Long(0x0111, {static_cast<uint32_t>(jpegAt)});
+  std::vector<uint32_t> offsets{static_cast<uint32_t>(jpegAt)}, lengths{static_cast<uint32_t>(jpegSize)};
+  if (!o.previewStripLengths.empty()) {
+    offsets.clear(), lengths = o.previewStripLengths;
+    uint32_t at = static_cast<uint32_t>(jpegAt);
+    for (const uint32_t length : lengths) offsets.push_back(at), at += length;
+  }
+  ifd.Long(0x0111, offsets);
   ifd.Short(0x0115, {3});
   ifd.Long(0x0116, {o.previewHeight});
-  ifd.Long(0x0117, {static_cast<uint32_t>(jpegSize)});
+  ifd.Long(0x0117, lengths);
   ifd.Short(0x011C, {1});
   ifd.Long(0x014A, {static_cast<uint32_t>(subIfdAt)});
 }

@@ -4,6 +4,7 @@
 // the CFA image sits in a SubIFD; without one, IFD0 is the CFA image.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/tiff_builder.h"
 
@@ -30,6 +31,12 @@ struct DngOptions {
   bool withPreview = false;
   unsigned previewWidth = 160;
   unsigned previewHeight = 120;
+  // The preview IFD's Compression: 7 is JPEG; another value stores the same bytes as a
+  // bitmap of that compression, whose stated length then disagrees with its size.
+  uint16_t previewCompression = 7;
+  // The preview's StripByteCounts as written, its strips one after the other from its start
+  // (empty: one strip of all its bytes).
+  std::vector<uint32_t> previewStripLengths;
   int orientation = 0;   // 0: no Orientation tag; else written to IFD0 and the preview's Exif
   // Channel levels as fractions of the white level; a left-to-right ramp scales them
   // from half to full unless ramp is off (a flat scene).

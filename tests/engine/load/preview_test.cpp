@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/load/heard_load.h"
 #include "engine/load/load.h"
 #include "engine/load/look/camera_look.h"
 #include "support/dng_writer.h"
@@ -122,6 +123,47 @@ TEST(FindEmbeddedPreview, SizeKindAndTheRawsOrientation) {
   const EmbeddedPreview notRaw = FindEmbeddedPreview(dir / "c.nef");
   EXPECT_FALSE(notRaw.found);
   EXPECT_EQ(notRaw.rawLongerSide, 0u);
+}
+
+// Damaged bitmap previews the decoder library's thumbnail reader (LibRaw before 0.21) wrote
+// past its buffer for: a planar one whose stated length is more than its width times its
+// height, read at that length for each colour; one in strips whose lengths sum to its size
+// with a negative one among them, each strip read up to the whole size. Neither may write
+// past a buffer, here (the sanitizers and valgrind see it) nor in the decoder's own load.
+TEST(FindEmbeddedPreview, DamagedBitmapsAreReadNoFurtherThanTheirBuffers) {
+  struct Case {
+    const char* name;
+    uint16_t compression;
+    std::vector<uint32_t> strips;
+    bool found;
+  };
+  const Case cases[] = {
+      {"planar.dng", 0, {}, true},                           // read as 16 x 16 a colour
+      {"strips.dng", 1, {600, 600, 0xFFFFFE50u}, false},     // 600 + 600 - 432 = 768
+  };
+  test::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::DngOptions options;
+    options.withPreview = true;
+    options.previewWidth = 16, options.previewHeight = 16;
+    options.previewCompression = c.compression;  // the JPEG's bytes standing in for the samples
+    options.previewStripLengths = c.strips;
+    ASSERT_TRUE(test::WriteDng(dir / c.name, options));
+    const EmbeddedPreview preview = FindEmbeddedPreview(dir / c.name, true);
+    EXPECT_EQ(preview.rawLongerSide, 64u);
+    EXPECT_EQ(preview.found, c.found);
+    if (c.found) EXPECT_EQ(preview.bytes.size(), 3u * 16 * 16);
+    // The decoder's own load, which unpacks the thumbnail too: the RAW data are whole, so
+    // it decodes them, or refuses the file where its library cannot read such a thumbnail.
+    Settings s;
+    ResetSettings(s, true);
+    s.RawLoadAs = kRawLoadAs24;
+    Image image;
+    const FileOutcome outcome = LoadHeard(dir / c.name, s, image);
+    if (c.found) EXPECT_TRUE(outcome) << outcome.reason;
+    else EXPECT_TRUE(outcome || outcome.reason == "the file is damaged (its embedded preview is broken)") << outcome.reason;
+  }
 }
 
 }  // namespace
