@@ -2,6 +2,7 @@
 #include "engine/load/preview.h"
 
 #include <gtest/gtest.h>
+#include <libraw/libraw_version.h>
 
 #include <string>
 
@@ -136,10 +137,19 @@ TEST(FindEmbeddedPreview, DamagedBitmapsAreReadNoFurtherThanTheirBuffers) {
     uint16_t compression;
     std::vector<uint32_t> strips;
     bool found;
+    const char* reason;  // of the load; "" when it converts
   };
+#if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
+  // This library reads such strips itself, leaving the negative one out; the file's layout
+  // then shows a strip that points past its end.
+  const Case strips{"strips.dng", 1, {600, 600, 0xFFFFFE50u}, true, "the file is cut short"};
+#else
+  const Case strips{"strips.dng", 1, {600, 600, 0xFFFFFE50u}, false,
+                    "the file is damaged (its embedded preview is broken)"};
+#endif
   const Case cases[] = {
-      {"planar.dng", 0, {}, true},                           // read as 16 x 16 a colour
-      {"strips.dng", 1, {600, 600, 0xFFFFFE50u}, false},     // 600 + 600 - 432 = 768
+      {"planar.dng", 0, {}, true, ""},  // read as 16 x 16 a colour
+      strips,                           // 600 + 600 - 432 = 768
   };
   test::ScratchDir dir;
   for (const Case& c : cases) {
@@ -154,15 +164,14 @@ TEST(FindEmbeddedPreview, DamagedBitmapsAreReadNoFurtherThanTheirBuffers) {
     EXPECT_EQ(preview.rawLongerSide, 64u);
     EXPECT_EQ(preview.found, c.found);
     if (c.found) EXPECT_EQ(preview.bytes.size(), 3u * 16 * 16);
-    // The decoder's own load, which unpacks the thumbnail too: the RAW data are whole, so
-    // it decodes them, or refuses the file where its library cannot read such a thumbnail.
+    // The decoder's own load, which unpacks the thumbnail too: it decodes the whole RAW data,
+    // or fails the file as damaged where the thumbnail or the layout is broken.
     Settings s;
     ResetSettings(s, true);
     s.RawLoadAs = kRawLoadAs24;
     Image image;
     const FileOutcome outcome = LoadHeard(dir / c.name, s, image);
-    if (c.found) EXPECT_TRUE(outcome) << outcome.reason;
-    else EXPECT_TRUE(outcome || outcome.reason == "the file is damaged (its embedded preview is broken)") << outcome.reason;
+    EXPECT_EQ(outcome.reason, c.reason);
   }
 }
 
