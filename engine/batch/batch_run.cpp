@@ -28,6 +28,7 @@
 #include "engine/batch/protocol.h"
 #include "engine/batch/worker_process.h"
 #include "engine/file_task.h"
+#include "engine/load/exif_bounds.h"
 #include "engine/load/heard_load.h"
 #include "engine/load/preview.h"
 #include "engine/load/row_bands.h"
@@ -102,7 +103,7 @@ bool TakesPreviews(const std::vector<QueuedTask>& tasks, const Settings& s) {
 // The pixels of a file without decoding it; its size in bytes when no decoder reads its header.
 double PixelsOf(const std::string& path) {
   Image header = DecodeRawHeard(path, FIF_LOAD_NOPIXELS);
-  if (!header) header = Image(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
+  if (!header && JpegFileExifFits(path)) header = Image(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
   if (header) {
     const double pixels = double(header.Width()) * header.Height();
     if (pixels > 0) return pixels;

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/load/decoder_messages.h"
+#include "engine/load/exif_bounds.h"
 #include "engine/load/file_info.h"
 #include "engine/load/preview.h"
 #include "formats/keywords.h"
@@ -19,6 +21,7 @@ namespace rv {
 namespace {
 
 constexpr int64_t kMaxDumpPixels = int64_t{1} << 31;
+constexpr const char* kBrokenExif = "the file is damaged (its Exif data are broken)";
 constexpr int64_t kMaxDumpBytes = int64_t{2} << 30;
 
 class ReadOnlyFile {
@@ -108,7 +111,15 @@ Image LoadInputImage(const std::string& path, const Settings& s, std::string* lo
   Image image;
   if (s.RawLoadAs == kRawLoadAs8 || s.RawLoadAs == kRawLoadAs16) image = LoadRawBits(path, s.RawLoadAs, s);
   if (!image) image = LoadRawPicture(path, s, loaded);  // the preview choice and the 24-bit rendering
-  if (!image) image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
+  if (!image) {
+    // FreeImage reads a JPEG's Exif by the offsets it states: broken ones would take it
+    // past the segment.
+    if (!JpegFileExifFits(path)) {
+      if (DecoderListener* listener = DecoderListener::Active()) listener->NoteDamage(kBrokenExif);
+      return {};
+    }
+    image = Image(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
+  }
   // No last-resort pixel dump: a file no decoder reads must fail, not become noise.
   return image;
 }

@@ -6,6 +6,7 @@
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
 
+#include "engine/load/exif_bounds.h"
 #include "engine/load/libraw_stream.h"
 #include "engine/load/safe_thumbnail.h"
 
@@ -36,6 +37,12 @@ EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
   preview.jpeg = thumb.tformat == LIBRAW_THUMBNAIL_JPEG;
   preview.width = thumb.twidth, preview.height = thumb.theight;
   const auto* data = reinterpret_cast<const uint8_t*>(thumb.thumb);
+  if (preview.jpeg && !JpegExifFits(data, thumb.tlength)) {
+    // FreeImage's decode of it would read past its Exif: the preview is not there to take.
+    preview.found = false;
+    preview.hazard.unreadable = true;
+    return preview;
+  }
   if (preview.jpeg) {
     // The JPEG's own frame header is the size a decoder gives; metadata may round it.
     const std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), &tjDestroy);

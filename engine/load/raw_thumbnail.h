@@ -7,8 +7,9 @@
 
 namespace rv {
 
-// What reading a RAW file's stored thumbnail takes for the decoder library's reader to stay
-// inside its buffers (LibRaw before 0.21 trusts lengths a damaged file states).
+// What reading a RAW file's stored thumbnail takes for the decoders to stay inside their
+// buffers (LibRaw before 0.21 trusts lengths a damaged file states; FreeImage, the offsets of
+// a JPEG thumbnail's Exif).
 struct ThumbnailHazard {
   bool unreadable = false;  // no safe read: the thumbnail must not be unpacked
   int64_t boundedAt = -1;   // a read from this file position ...

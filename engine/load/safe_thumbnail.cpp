@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/load/exif_bounds.h"
 #include "engine/load/libraw_stream.h"
 
 namespace rv {
@@ -56,15 +57,16 @@ int SafeThumbnailRaw::UnpackThumbnail() {
 }
 
 ThumbnailHazard ThumbnailHazardOf(const std::string& path) {
-#if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
-  (void)path;
-  return {};
-#else
   LibRawFileStream stream(path);  // outlives the decoder, which reads through it
   const auto decoder = std::make_unique<SafeThumbnailRaw>();
   if (!stream.valid() || decoder->open_datastream(&stream) != LIBRAW_SUCCESS) return {};
-  return decoder->Hazard();
-#endif
+  ThumbnailHazard hazard = decoder->Hazard();
+  // FreeImage decodes a JPEG thumbnail on every RAW load, its Exif included.
+  const libraw_thumbnail_t& thumb = decoder->imgdata.thumbnail;
+  if (!hazard.unreadable && decoder->UnpackThumbnail() == LIBRAW_SUCCESS && thumb.thumb &&
+      thumb.tformat == LIBRAW_THUMBNAIL_JPEG)
+    hazard.unreadable = !JpegExifFits(reinterpret_cast<const uint8_t*>(thumb.thumb), thumb.tlength);
+  return hazard;
 }
 
 }  // namespace rv
