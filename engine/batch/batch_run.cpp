@@ -103,7 +103,7 @@ bool TakesPreviews(const std::vector<QueuedTask>& tasks, const Settings& s) {
 // The pixels of a file without decoding it; its size in bytes when no decoder reads its header.
 double PixelsOf(const std::string& path) {
   Image header = DecodeRawHeard(path, FIF_LOAD_NOPIXELS);
-  if (!header && JpegFileExifFits(path)) header = Image(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
+  if (!header && JpegFileExifReadable(path)) header = Image(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
   if (header) {
     const double pixels = double(header.Width()) * header.Height();
     if (pixels > 0) return pixels;

@@ -114,7 +114,7 @@ Image LoadInputImage(const std::string& path, const Settings& s, std::string* lo
   if (!image) {
     // FreeImage reads a JPEG's Exif by the offsets it states: broken ones would take it
     // past the segment.
-    if (!JpegFileExifFits(path)) {
+    if (!JpegFileExifReadable(path)) {
       if (DecoderListener* listener = DecoderListener::Active()) listener->NoteDamage(kBrokenExif);
       return {};
     }

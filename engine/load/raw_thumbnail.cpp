@@ -37,7 +37,7 @@ EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
   preview.jpeg = thumb.tformat == LIBRAW_THUMBNAIL_JPEG;
   preview.width = thumb.twidth, preview.height = thumb.theight;
   const auto* data = reinterpret_cast<const uint8_t*>(thumb.thumb);
-  if (preview.jpeg && !JpegExifFits(data, thumb.tlength)) {
+  if (preview.jpeg && !JpegExifReadable(data, thumb.tlength)) {
     // FreeImage's decode of it would read past its Exif: the preview is not there to take.
     preview.found = false;
     preview.hazard.unreadable = true;

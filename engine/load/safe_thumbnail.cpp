@@ -65,7 +65,7 @@ ThumbnailHazard ThumbnailHazardOf(const std::string& path) {
   const libraw_thumbnail_t& thumb = decoder->imgdata.thumbnail;
   if (!hazard.unreadable && decoder->UnpackThumbnail() == LIBRAW_SUCCESS && thumb.thumb &&
       thumb.tformat == LIBRAW_THUMBNAIL_JPEG)
-    hazard.unreadable = !JpegExifFits(reinterpret_cast<const uint8_t*>(thumb.thumb), thumb.tlength);
+    hazard.unreadable = !JpegExifReadable(reinterpret_cast<const uint8_t*>(thumb.thumb), thumb.tlength);
   return hazard;
 }
 

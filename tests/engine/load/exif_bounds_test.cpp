@@ -1,5 +1,4 @@
-// The Exif structure check that keeps FreeImage from walking a damaged JPEG's IFDs past their
-// segment.
+// The Exif check that keeps FreeImage's reader from going past a damaged JPEG's Exif segment.
 #include "engine/load/exif_bounds.h"
 
 #include <gtest/gtest.h>
@@ -44,30 +43,32 @@ void PutU32At(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-TEST(ExifStructureFits, EveryIfdEntryAndValueInsideTheSegment) {
+// What the reader checks itself (values, further IFDs, IFD1) passes; what it does not
+// (IFD0's entries and the offset behind them) must lie inside.
+TEST(ExifReaderStaysInside, IfdZerosEntriesAndNextOffsetInsideTheSegment) {
   // IFD0 at 8: its count at 8, its entries from 10 (make, model, Exif pointer), the next
   // IFD's offset at 46.
   struct Case {
     const char* what;
     std::function<void(Bytes&)> edit;
-    bool fits;
+    bool inside;
   };
   const Case cases[] = {
       {"whole", nullptr, true},
-      {"no IFD1 after IFD0", [](Bytes& t) { PutU32At(t, 46, 0); }, true},
       {"more entries than the segment holds", [](Bytes& t) { PutU16At(t, 8, 0xFF7F); }, false},
-      {"IFD0 past the end", [](Bytes& t) { PutU32At(t, 4, static_cast<uint32_t>(t.size())); }, false},
-      {"IFD0 at an offset near 4 GB", [](Bytes& t) { PutU32At(t, 4, 0xFFFFFFF0u); }, false},
-      {"the model's value past the end", [](Bytes& t) { PutU32At(t, 22 + 8, static_cast<uint32_t>(t.size() - 4)); }, false},
-      {"a count whose bytes overflow", [](Bytes& t) { PutU32At(t, 22 + 4, 0xFFFFFFFFu); }, false},
-      {"the Exif IFD past the end", [](Bytes& t) { PutU32At(t, 34 + 8, 0x7FFFFFF0u); }, false},
-      {"the next IFD is IFD0 again", [](Bytes& t) { PutU32At(t, 46, 8); }, false},
-      {"not TIFF", [](Bytes& t) { t[0] = 'X'; }, false},
-      {"cut to its header", [](Bytes& t) { t.resize(8); }, false},
+      {"as many entries as fit before the end", [](Bytes& t) { PutU16At(t, 8, static_cast<uint16_t>((t.size() - 14) / 12)); }, true},
+      {"one entry more", [](Bytes& t) { PutU16At(t, 8, static_cast<uint16_t>((t.size() - 14) / 12 + 1)); }, false},
+      {"IFD0 in the last byte", [](Bytes& t) { PutU32At(t, 4, static_cast<uint32_t>(t.size() - 1)); }, false},
+      {"IFD0 past the end: refused by the reader", [](Bytes& t) { PutU32At(t, 4, 0xFFFFFFF0u); }, true},
+      {"the model's value past the end: skipped by it", [](Bytes& t) { PutU32At(t, 22 + 8, 0x7FFFFFF0u); }, true},
+      {"the Exif IFD past the end: skipped by it", [](Bytes& t) { PutU32At(t, 34 + 8, 0x7FFFFFF0u); }, true},
+      {"the next IFD past the end: ignored by it", [](Bytes& t) { PutU32At(t, 46, 0x7FFFFFF0u); }, true},
+      {"no TIFF header: refused by it", [](Bytes& t) { t[0] = 'X'; }, true},
+      {"shorter than a TIFF header", [](Bytes& t) { t.resize(6); }, false},
   };
   for (const Case& c : cases) {
     const Bytes tiff = ExifTiff(c.edit);
-    EXPECT_EQ(ExifStructureFits(tiff.data(), tiff.size()), c.fits) << c.what;
+    EXPECT_EQ(ExifReaderStaysInside(tiff.data(), tiff.size()), c.inside) << c.what;
   }
 }
 
@@ -80,20 +81,20 @@ size_t Ifd0CountAt(const Bytes& jpeg) {
 }
 
 // A JPEG named as a RAW file, and a DNG whose JPEG preview carries the Exif: FreeImage's
-// JPEG decoder read IFD0's entries far past the segment when the count is damaged, and
-// crashed. Both now fail as damaged; the whole files still convert.
-TEST(ExifStructureFits, DamagedExifFailsTheFileInsteadOfTheDecoder) {
+// JPEG decoder read the offset behind IFD0's entries far past the segment when their count
+// is damaged, and crashed. Both now fail as damaged; the whole files still convert.
+TEST(ExifReaderStaysInside, DamagedExifFailsTheFileInsteadOfTheDecoder) {
   test::ScratchDir dir;
   Bytes jpeg = test::GradientJpeg(64, 48, {6, "Nikon", "D70s"});
   const size_t count = Ifd0CountAt(jpeg);
   ASSERT_GT(count, 0u);
-  EXPECT_TRUE(JpegExifFits(jpeg.data(), jpeg.size()));
+  EXPECT_TRUE(JpegExifReadable(jpeg.data(), jpeg.size()));
   ASSERT_TRUE(test::WriteFileBytes(dir / "whole.nef", jpeg));
   jpeg[count] = 0x7F, jpeg[count + 1] = 0xFF;  // 65407 entries, little-endian
-  EXPECT_FALSE(JpegExifFits(jpeg.data(), jpeg.size()));
+  EXPECT_FALSE(JpegExifReadable(jpeg.data(), jpeg.size()));
   ASSERT_TRUE(test::WriteFileBytes(dir / "broken.nef", jpeg));
-  EXPECT_TRUE(JpegFileExifFits(dir / "whole.nef"));
-  EXPECT_FALSE(JpegFileExifFits(dir / "broken.nef"));
+  EXPECT_TRUE(JpegFileExifReadable(dir / "whole.nef"));
+  EXPECT_FALSE(JpegFileExifReadable(dir / "broken.nef"));
 
   test::DngOptions options;
   options.withPreview = true;
