@@ -21,8 +21,8 @@ namespace rv {
 namespace {
 
 constexpr int64_t kMaxDumpPixels = int64_t{1} << 31;
-constexpr const char* kBrokenExif = "the file is damaged (its Exif data are broken)";
 constexpr int64_t kMaxDumpBytes = int64_t{2} << 30;
+constexpr const char* kBrokenExif = "the file is damaged (its Exif data are broken)";
 
 class ReadOnlyFile {
  public:

@@ -32,7 +32,8 @@ struct EmbeddedPreview {
 // the stored bytes come along.
 EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes = false);
 
-// The hazard of the file's thumbnail, read from its header; none where it is no RAW file.
+// The hazard of the file's thumbnail, read from its header and, for a JPEG thumbnail, from
+// its Exif; none where it is no RAW file.
 ThumbnailHazard ThumbnailHazardOf(const std::string& path);
 
 }  // namespace rv
