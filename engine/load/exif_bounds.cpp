@@ -16,6 +16,33 @@ bool PayloadReadable(const uint8_t* payload, std::size_t length) {
   return ExifReaderStaysInside(payload + 6, length - 6);
 }
 
+// The JPEG's segments before its first scan, marker by marker through read(at, out, n)
+// (false where the bytes are not there), each Exif payload whole (at most 64 KB): false at
+// the first whose reading would not stay inside it. A segment cut short ends the walk; the
+// decoder reports it.
+template <typename Read>
+bool ExifPayloadsReadable(Read&& read) {
+  uint8_t head[4];
+  if (!read(0, head, 2) || head[0] != 0xFF || head[1] != 0xD8) return true;
+  std::vector<uint8_t> payload;
+  for (uint64_t at = 2; read(at, head, 4) && head[0] == 0xFF;) {
+    if (head[1] == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (head[1] == 0xDA || head[1] == 0xD9) break;  // the scan: no segments the reader parses follow
+    const std::size_t length = std::size_t{head[2]} << 8 | head[3];
+    if (length < 2) break;
+    if (head[1] == 0xE1) {
+      payload.resize(length - 2);
+      if (!read(at + 4, payload.data(), payload.size())) break;
+      if (!PayloadReadable(payload.data(), payload.size())) return false;
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ExifReaderStaysInside(const uint8_t* tiff, std::size_t size) {
@@ -33,51 +60,19 @@ bool ExifReaderStaysInside(const uint8_t* tiff, std::size_t size) {
 }
 
 bool JpegExifReadable(const uint8_t* jpeg, std::size_t size) {
-  if (size < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return true;
-  std::size_t at = 2;
-  while (at + 4 <= size && jpeg[at] == 0xFF) {
-    const uint8_t marker = jpeg[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) break;  // the scan: no segments the reader parses follow
-    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
-    if (length < 2 || at + 2 + length > size) break;  // the decoder reports what is cut short
-    if (marker == 0xE1 && !PayloadReadable(jpeg + at + 4, length - 2)) return false;
-    at += 2 + length;
-  }
-  return true;
+  return ExifPayloadsReadable([&](uint64_t at, uint8_t* out, std::size_t n) {
+    if (at > size || n > size - at) return false;
+    std::memcpy(out, jpeg + at, n);
+    return true;
+  });
 }
 
 bool JpegFileExifReadable(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;
-  // The segments before the scan, marker by marker; each Exif payload whole (at most 64 KB).
-  bool readable = true;
-  off_t at = 2;
-  uint8_t head[4];
-  std::vector<uint8_t> payload;
-  if (pread(fd, head, 2, 0) == 2 && head[0] == 0xFF && head[1] == 0xD8) {
-    while (pread(fd, head, 4, at) == 4 && head[0] == 0xFF) {
-      if (head[1] == 0xFF) {
-        ++at;
-        continue;
-      }
-      if (head[1] == 0xDA || head[1] == 0xD9) break;
-      const std::size_t length = std::size_t{head[2]} << 8 | head[3];
-      if (length < 2) break;
-      if (head[1] == 0xE1) {
-        payload.resize(length - 2);
-        if (pread(fd, payload.data(), payload.size(), at + 4) != static_cast<ssize_t>(payload.size())) break;
-        if (!PayloadReadable(payload.data(), payload.size())) {
-          readable = false;
-          break;
-        }
-      }
-      at += static_cast<off_t>(2 + length);
-    }
-  }
+  const bool readable = ExifPayloadsReadable([fd](uint64_t at, uint8_t* out, std::size_t n) {
+    return pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  });
   close(fd);
   return readable;
 }

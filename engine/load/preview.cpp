@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "engine/load/heard_load.h"
 #include "engine/load/load.h"
@@ -36,8 +37,10 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
     }
     return image;
   }
+  std::optional<ThumbnailHazard> hazard;  // as a preview search on the way found it
   if (s.RawLoadAs == kRawLoadAsAuto) {
     const EmbeddedPreview preview = FindEmbeddedPreview(path);
+    hazard = preview.hazard;
     if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
     if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
       // A preview with broken data gives no image: the RAW data are decoded instead.
@@ -52,9 +55,10 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
   std::unique_ptr<EarlyLookPreview> early;  // the preview's decode beside the RAW data's
   if (s.RawLook == kRawLookCamera && s.RawBrightness != kRawBrightnessFixed) {
     early = std::make_unique<EarlyLookPreview>(path);
+    hazard = early->Hazard();
     camera = [&](FIBITMAP* linear, uint32_t white) { return CameraLookFor(path, linear, white, look, early.get()); };
   }
-  RawRendering rendering = RenderRaw24(path, s, camera);
+  RawRendering rendering = RenderRaw24(path, s, camera, hazard ? &*hazard : nullptr);
   if (rendering.image && loaded) {
     char white[16];
     std::snprintf(white, sizeof white, "%.2f", rendering.whitePoint);

@@ -136,9 +136,10 @@ void ApplyLook(FIBITMAP* rgb16, const LinearLook& look) {
   });
 }
 
-RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook) {
-  if (s.RawBrightness == kRawBrightnessFixed) return {DecodeRawHeard(path, RAW_DISPLAY), 1.0};
-  const Image linear = DecodeRawHeard(path, RAW_DEFAULT);
+RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook,
+                         const ThumbnailHazard* hazard) {
+  if (s.RawBrightness == kRawBrightnessFixed) return {DecodeRawHeard(path, RAW_DISPLAY, hazard), 1.0};
+  const Image linear = DecodeRawHeard(path, RAW_DEFAULT, hazard);
   if (!linear) return {};
   const uint32_t white = AutoWhiteLevel(linear.get());
   const std::unique_ptr<LinearLook> look = chooseLook ? chooseLook(linear.get(), white) : nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/image.h"
+#include "engine/load/raw_thumbnail.h"
 #include "formats/keywords.h"
 #include "settings/settings.h"
 
@@ -63,7 +64,8 @@ void ApplyLook(FIBITMAP* rgb16, const LinearLook& look);
 
 // Decodes the whole RAW image to 24 bits: with RawBrightness AUTO through the white point
 // above (and the look chooseLook picks, if any), with FIXED FreeImage's own 24-bit decode
-// unchanged.
-RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook = {});
+// unchanged. hazard: the file's thumbnail hazard where the caller has it (DecodeRawHeard).
+RawRendering RenderRaw24(const std::string& path, const Settings& s, const LookChooser& chooseLook = {},
+                         const ThumbnailHazard* hazard = nullptr);
 
 }  // namespace rv

@@ -54,4 +54,6 @@ EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
   return preview;
 }
 
+ThumbnailHazard ThumbnailHazardOf(const std::string& path) { return FindEmbeddedPreview(path).hazard; }
+
 }  // namespace rv

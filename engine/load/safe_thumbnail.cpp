@@ -1,10 +1,6 @@
 #include "engine/load/safe_thumbnail.h"
 
 #include <cstdint>
-#include <memory>
-
-#include "engine/load/exif_bounds.h"
-#include "engine/load/libraw_stream.h"
 
 namespace rv {
 namespace {
@@ -54,19 +50,6 @@ int SafeThumbnailRaw::UnpackThumbnail() {
   if (hazard.boundedAt >= 0) imgdata.thumbnail.tlength = imgdata.thumbnail.twidth * imgdata.thumbnail.theight;
 #endif
   return unpack_thumb();
-}
-
-ThumbnailHazard ThumbnailHazardOf(const std::string& path) {
-  LibRawFileStream stream(path);  // outlives the decoder, which reads through it
-  const auto decoder = std::make_unique<SafeThumbnailRaw>();
-  if (!stream.valid() || decoder->open_datastream(&stream) != LIBRAW_SUCCESS) return {};
-  ThumbnailHazard hazard = decoder->Hazard();
-  // FreeImage decodes a JPEG thumbnail on every RAW load, its Exif included.
-  const libraw_thumbnail_t& thumb = decoder->imgdata.thumbnail;
-  if (!hazard.unreadable && decoder->UnpackThumbnail() == LIBRAW_SUCCESS && thumb.thumb &&
-      thumb.tformat == LIBRAW_THUMBNAIL_JPEG)
-    hazard.unreadable = !JpegExifReadable(reinterpret_cast<const uint8_t*>(thumb.thumb), thumb.tlength);
-  return hazard;
 }
 
 }  // namespace rv

@@ -31,6 +31,8 @@ class EarlyLookPreview {
   EarlyLookPreview& operator=(const EarlyLookPreview&) = delete;
   // What ReadLookPreview(path, note, look::kFitSide) gives; once.
   look::Rgb8Picture Take(std::string& note);
+  // The file's thumbnail hazard, found on the way.
+  const ThumbnailHazard& Hazard() const { return found_.hazard; }
 
  private:
   EmbeddedPreview found_;
