@@ -13,6 +13,7 @@
 
 #include "engine/load/look/look_geometry.h"
 #include "engine/load/look/look_solve.h"
+#include "engine/load/look/row_transform.h"
 #include "engine/load/row_bands.h"
 
 namespace rv::look {
@@ -384,17 +385,6 @@ void CameraLook::Prepare(unsigned width, unsigned height) {
       }
 }
 
-namespace {
-using Lanes = float __attribute__((vector_size(16)));
-using IntLanes = int __attribute__((vector_size(16)));
-
-// Each lane clamped to 0..1.
-Lanes Unit(Lanes v) {
-  v = v > 0 ? v : Lanes{};
-  return v < 1 ? v : Lanes{} + 1;
-}
-}  // namespace
-
 template <typename Out>
 void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   // Locals, so that the stores of the row do not make the compiler read the members again.
@@ -432,6 +422,7 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
   alignas(16) int iz[kRun];
   const Lanes zeros{}, top = zeros + zMax;
   const IntLanes zTops = IntLanes{} + static_cast<int>(zTop);
+  const bool wide = WideRowLanes();
   for (unsigned x0 = 0; x0 < width_; x0 += kRun) {
     const unsigned n = std::min(kRun, width_ - x0);
     for (unsigned i = 0; i < n; ++i, in += 3) c0[i] = lut[in[0]], c1[i] = lut[65536 + in[1]], c2[i] = lut[131072 + in[2]];
@@ -446,16 +437,7 @@ void CameraLook::MapRowTo(const uint16_t* in, unsigned y, Out&& store) const {
       *reinterpret_cast<IntLanes*>(iz + i) = cell4;
       *reinterpret_cast<Lanes*>(fz + i) = light - __builtin_convertvector(cell4, Lanes);
     }
-    for (unsigned i = 0; i < n; ++i) {
-      const Lanes* q = layer + static_cast<unsigned>(iz[i]) * up + cell[x0 + i];
-      const float fx = frac[x0 + i];
-      const Lanes v0 = Lanes{} + c0[i], v1 = Lanes{} + c1[i], v2 = Lanes{} + c2[i];
-      const Lanes tp = q[0] * v0 + q[1] * v1 + q[2] * v2 + q[3];
-      const Lanes tq = q[4] * v0 + q[5] * v1 + q[6] * v2 + q[7];
-      const Lanes tr = q[8] * v0 + q[9] * v1 + q[10] * v2 + q[11];
-      const Lanes ts = q[12] * v0 + q[13] * v1 + q[14] * v2 + q[15];
-      store(x0 + i, Unit(tp + fx * tq + fz[i] * (tr + fx * ts)));
-    }
+    TransformRunLanes(TransformRun{layer, cell, frac, up, x0, n, c0, c1, c2, fz, iz}, store, wide);
   }
 }
 

@@ -1,6 +1,7 @@
 // The camera-look fit on pairs made here: a decode, and a preview rendered from it by a
 // known curve and matrix, as the camera would, then reduced, cropped, banded or squeezed.
 #include "engine/load/look/look_fit.h"
+#include "engine/load/look/row_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,47 @@ TEST(LookFit, EveryByteOrderWritesTheSameRowAndNoMore) {
           for (int c = 0; c < 3; ++c)
             ASSERT_EQ(bgr[x * 3 + 2 - c], rgb[x * 3 + c]) << "width " << width << " grid " << withGrid << " x " << x;
         for (size_t i = size_t{width} * 3; i < bgr.size(); ++i) ASSERT_EQ(bgr[i], 0xA5) << "width " << width;
+      }
+    }
+}
+
+// The pass takes two pixels at a time where the processor has eight float lanes: the same
+// bits as four lanes a pixel, whether neighbours share their grid cell or not, at 8 and at
+// 16 bits, for odd and even widths.
+TEST(LookFit, WideLanesGiveTheBitsOfNarrowOnes) {
+  if (!WideRowLanes()) GTEST_SKIP() << "this processor has no eight-lane pass";
+  unsigned seed = 11;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  const auto value = [&next] { return -0.3f + 1.7f * static_cast<float>(next()) / 65535; };
+  struct Grid {
+    unsigned nx, ny, nz;
+  };
+  // Few cells, where most neighbours share one; as many cells as columns, where none do.
+  for (const Grid g : {Grid{3, 2, 3}, Grid{5, 4, 9}, Grid{40, 3, 17}})
+    for (const unsigned width : {1u, 2u, 3u, 7u, 64u, 65u, 130u}) {
+      CameraLook look;
+      for (auto& curve : look.curves)
+        for (float& knot : curve) knot = value();
+      for (float& m : look.matrix) m = value();
+      look.nx = g.nx, look.ny = g.ny, look.nz = g.nz;
+      look.grid.resize(size_t{g.nx} * g.ny * g.nz * 12);
+      for (float& v : look.grid) v = value();
+      constexpr unsigned kRows = 4;
+      look.Prepare(width, kRows);
+      std::vector<uint16_t> in(size_t{width} * 3);
+      // Runs of equal pixels among the noise, so that neighbours also share lightness cells.
+      for (size_t i = 0; i < in.size(); ++i) in[i] = (i / 3) % 5 < 2 && i >= 3 ? in[i - 3] : static_cast<uint16_t>(next());
+      for (unsigned y = 0; y < kRows; ++y) {
+        std::vector<uint8_t> narrow8(size_t{width} * 3), wide8(size_t{width} * 3);
+        std::vector<uint16_t> narrow16(size_t{width} * 3), wide16(size_t{width} * 3);
+        AllowWideRowLanes(false);
+        look.MapRow8(in.data(), y, narrow8.data(), 2, 1, 0, 3);
+        look.MapRow16(in.data(), y, narrow16.data());
+        AllowWideRowLanes(true);
+        look.MapRow8(in.data(), y, wide8.data(), 2, 1, 0, 3);
+        look.MapRow16(in.data(), y, wide16.data());
+        ASSERT_EQ(wide8, narrow8) << "grid " << g.nx << " width " << width << " row " << y;
+        ASSERT_EQ(wide16, narrow16) << "grid " << g.nx << " width " << width << " row " << y;
       }
     }
 }
