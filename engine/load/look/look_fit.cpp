@@ -447,24 +447,7 @@ void CameraLook::MapRow8(const uint16_t* in, unsigned y, uint8_t* out, int redAt
   // the compiler would read them again for each pixel.
 #ifdef __SSE2__
   if (step == 3 && blueAt == 0 && greenAt == 1 && redAt == 2 && width_ > 0) {
-    // Blue, green, red, as 24-bit bitmaps keep them here: one 4-byte store a pixel, whose
-    // fourth byte the next pixel overwrites. The row's last pixel goes byte by byte, so
-    // that nothing past the row is touched (another thread may be writing the next one).
-    uint8_t* const last = out + static_cast<size_t>(width_ - 1) * 3;
-    MapRowTo(in, y, [out, last](unsigned x, Lanes v) {
-      const __m128i q = _mm_cvttps_epi32(reinterpret_cast<__m128>(v * 255 + 0.5f));
-      uint8_t* px = out + static_cast<size_t>(x) * 3;
-      if (px != last) {
-        // Lanes 0..255 already, so the saturating packs only narrow them.
-        const __m128i bgr = _mm_shuffle_epi32(q, _MM_SHUFFLE(3, 0, 1, 2));
-        const int word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bgr, bgr), bgr));
-        std::memcpy(px, &word, 4);
-      } else {
-        px[0] = static_cast<uint8_t>(_mm_extract_epi16(q, 4));
-        px[1] = static_cast<uint8_t>(_mm_extract_epi16(q, 2));
-        px[2] = static_cast<uint8_t>(_mm_cvtsi128_si32(q));
-      }
-    });
+    MapRowTo(in, y, BgrBytes{out, out + static_cast<size_t>(width_ - 1) * 3});
     return;
   }
 #endif

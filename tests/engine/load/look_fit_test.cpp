@@ -248,7 +248,7 @@ TEST(LookFit, WideLanesGiveTheBitsOfNarrowOnes) {
   };
   // Few cells, where most neighbours share one; as many cells as columns, where none do.
   for (const Grid g : {Grid{3, 2, 3}, Grid{5, 4, 9}, Grid{40, 3, 17}})
-    for (const unsigned width : {1u, 2u, 3u, 7u, 64u, 65u, 130u}) {
+    for (const unsigned width : {1u, 2u, 3u, 7u, 8u, 9u, 16u, 64u, 65u, 130u, 200u}) {
       CameraLook look;
       for (auto& curve : look.curves)
         for (float& knot : curve) knot = value();
@@ -259,10 +259,16 @@ TEST(LookFit, WideLanesGiveTheBitsOfNarrowOnes) {
       constexpr unsigned kRows = 4;
       look.Prepare(width, kRows);
       std::vector<uint16_t> in(size_t{width} * 3);
-      // Runs of equal pixels among the noise, so that neighbours also share lightness cells.
-      for (size_t i = 0; i < in.size(); ++i) in[i] = (i / 3) % 5 < 2 && i >= 3 ? in[i - 3] : static_cast<uint16_t>(next());
+      // Blocks of 16 pixels of nearly one colour, which share their cells, between noise.
+      for (unsigned x = 0; x < width; ++x)
+        for (unsigned c = 0; c < 3; ++c) {
+          uint16_t& v = in[size_t{x} * 3 + c];
+          v = x % 16 == 0 || (x / 16) % 3 == 2 ? static_cast<uint16_t>(next()) : in[size_t{x - x % 16} * 3 + c];
+          if (x % 16 && (x / 16) % 3 != 2) v = static_cast<uint16_t>(std::min(65535, v + static_cast<int>(next() % 16)));
+        }
       for (unsigned y = 0; y < kRows; ++y) {
-        std::vector<uint8_t> narrow8(size_t{width} * 3), wide8(size_t{width} * 3);
+        // Past the row, bytes that no way of writing may touch.
+        std::vector<uint8_t> narrow8(size_t{width} * 3 + 16, 0xA5), wide8(size_t{width} * 3 + 16, 0xA5);
         std::vector<uint16_t> narrow16(size_t{width} * 3), wide16(size_t{width} * 3);
         AllowWideRowLanes(false);
         look.MapRow8(in.data(), y, narrow8.data(), 2, 1, 0, 3);
@@ -272,6 +278,7 @@ TEST(LookFit, WideLanesGiveTheBitsOfNarrowOnes) {
         look.MapRow16(in.data(), y, wide16.data());
         ASSERT_EQ(wide8, narrow8) << "grid " << g.nx << " width " << width << " row " << y;
         ASSERT_EQ(wide16, narrow16) << "grid " << g.nx << " width " << width << " row " << y;
+        for (size_t i = size_t{width} * 3; i < wide8.size(); ++i) ASSERT_EQ(wide8[i], 0xA5) << "width " << width;
       }
     }
 }
