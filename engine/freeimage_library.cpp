@@ -25,6 +25,7 @@
   X(FreeImage_CreateTag, 0) X(FreeImage_DeleteTag, 1) X(FreeImage_Dither, 2) X(FreeImage_FIFSupportsReading, 1) \
   X(FreeImage_FlipHorizontal, 1) X(FreeImage_FlipVertical, 1) X(FreeImage_GetBPP, 1) X(FreeImage_GetBits, 1) \
   X(FreeImage_GetColorType, 1) X(FreeImage_GetFIFFromFilename, 1) X(FreeImage_GetFileType, 2) \
+  X(FreeImage_GetFileTypeFromMemory, 2) \
   X(FreeImage_GetHeight, 1) X(FreeImage_GetICCProfile, 1) X(FreeImage_GetImageType, 1) \
   X(FreeImage_GetMetadata, 4) X(FreeImage_GetPitch, 1) X(FreeImage_GetScanLine, 2) X(FreeImage_GetTagLength, 1) \
   X(FreeImage_GetTagValue, 1) X(FreeImage_GetVersion, 0) X(FreeImage_GetWidth, 1) X(FreeImage_HasPixels, 1) \

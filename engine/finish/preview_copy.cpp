@@ -181,7 +181,7 @@ std::optional<FileResult> CopyPreviewStep(const Settings& s, const ConversionJob
   if (!s.PreviewCopy || s.RawLoadAs != kRawLoadAsAuto || job.OutputFif != FIF_JPEG || AsksForPixelStep(s))
     return std::nullopt;
   if (!IsRegularFile(task.InputFile)) return std::nullopt;
-  const EmbeddedPreview preview = FindEmbeddedPreview(task.InputFile, true);
+  const EmbeddedPreview preview = FindEmbeddedPreview(task.InputFile, PreviewBytes::kStored);
   if (preview.rawLongerSide == 0 || !preview.found || !preview.jpeg ||
       !TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize))
     return std::nullopt;

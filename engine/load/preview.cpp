@@ -8,6 +8,7 @@
 #include "engine/load/heard_load.h"
 #include "engine/load/load.h"
 #include "engine/load/look/camera_look.h"
+#include "engine/load/preview_decode.h"
 #include "engine/load/raw_render.h"
 
 namespace rv {
@@ -39,12 +40,12 @@ Image LoadRawPicture(const std::string& path, const Settings& s, std::string* lo
   }
   std::optional<ThumbnailHazard> hazard;  // as a preview search on the way found it
   if (s.RawLoadAs == kRawLoadAsAuto) {
-    const EmbeddedPreview preview = FindEmbeddedPreview(path);
+    const EmbeddedPreview preview = FindEmbeddedPreview(path, PreviewBytes::kAsDecoded);
     hazard = preview.hazard;
     if (preview.rawLongerSide == 0) return {};  // not a RAW file: no RAW load can succeed
     if (preview.found && TakesPreview(preview.LongerSide(), preview.rawLongerSide, s.PreviewMinSize)) {
       // A preview with broken data gives no image: the RAW data are decoded instead.
-      if (Image image = DecodeRawHeard(path, RAW_PREVIEW, &preview.hazard)) {
+      if (Image image = DecodePreviewHeard(path, preview)) {
         if (loaded) *loaded = "embedded preview " + SizeText(image);
         return image;
       }

@@ -21,7 +21,7 @@ int ExifOrientation(int flip) {
 
 }  // namespace
 
-EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
+EmbeddedPreview FindEmbeddedPreview(const std::string& path, PreviewBytes bytes) {
   EmbeddedPreview preview;
   LibRawFileStream stream(path);  // outlives the decoder, which reads through it
   const auto decoder = std::make_unique<SafeThumbnailRaw>();
@@ -50,7 +50,17 @@ EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes) {
     if (decoder && tjDecompressHeader3(decoder.get(), data, thumb.tlength, &w, &h, &subsampling, &colorspace) == 0)
       preview.width = static_cast<unsigned>(w), preview.height = static_cast<unsigned>(h);
   }
-  if (readBytes) preview.bytes.assign(data, data + thumb.tlength);
+  if (bytes == PreviewBytes::kStored) preview.bytes.assign(data, data + thumb.tlength);
+  if (bytes == PreviewBytes::kAsDecoded && preview.jpeg) {
+    int error = 0;
+    libraw_processed_image_t* made = decoder->dcraw_make_mem_thumb(&error);
+    if (made && made->type == LIBRAW_IMAGE_JPEG) preview.bytes.assign(made->data, made->data + made->data_size);
+    LibRaw::dcraw_clear_mem(made);
+    if (raw->color.profile && raw->color.profile_length > 0) {
+      const auto* icc = static_cast<const uint8_t*>(raw->color.profile);
+      preview.profile.assign(icc, icc + raw->color.profile_length);
+    }
+  }
   return preview;
 }
 

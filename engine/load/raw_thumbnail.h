@@ -22,15 +22,20 @@ struct EmbeddedPreview {
   unsigned width = 0, height = 0;  // as stored, before any turn
   bool jpeg = false;
   int orientation = 1;             // the RAW file's orientation as an Exif value (1 to 8)
-  std::vector<uint8_t> bytes;      // the stored preview, when asked for and found
+  std::vector<uint8_t> bytes;      // the stored preview, or as decoded: as asked for
+  std::vector<uint8_t> profile;    // the RAW file's ICC profile, with the bytes as decoded
   ThumbnailHazard hazard;          // of the file's thumbnail, for a decoder that unpacks it
   unsigned LongerSide() const { return width > height ? width : height; }
 };
 
+// Which bytes of a found preview come along: none, the JPEG as stored, or the JPEG as
+// FreeImage's RAW decoder decodes it (LibRaw adds an Exif header to one stored without;
+// the file's ICC profile, which the decoder attaches, comes too).
+enum class PreviewBytes { kNone, kStored, kAsDecoded };
+
 // The preview FreeImage's RAW decoder would take (LibRaw's thumbnail) and the RAW
-// image's size, read from the file's header without decoding either. With readBytes
-// the stored bytes come along.
-EmbeddedPreview FindEmbeddedPreview(const std::string& path, bool readBytes = false);
+// image's size, read from the file's header without decoding either.
+EmbeddedPreview FindEmbeddedPreview(const std::string& path, PreviewBytes bytes = PreviewBytes::kNone);
 
 // The hazard of the file's thumbnail, read from its header and, for a JPEG thumbnail, from
 // its Exif; none where it is no RAW file.

@@ -27,10 +27,9 @@ void CameraTags(TiffIfd& ifd, const DngOptions& o) {
   ifd.Ascii(0x0110, o.model);
   if (o.orientation) ifd.Short(0x0112, {static_cast<uint16_t>(o.orientation)});
   if (!o.artist.empty()) ifd.Ascii(0x013B, o.artist);
-  if (o.withShotTags) {  // pointers patched once the IFDs have their place (AppendShotTags)
-    ifd.Long(0x8769, {0});
-    ifd.Long(0x8825, {0});
-  }
+  if (o.withShotTags) ifd.Long(0x8769, {0});  // pointers patched once the IFDs have their place (AppendShotTags)
+  if (!o.iccProfile.empty()) ifd.Undefined(0x8773, o.iccProfile);
+  if (o.withShotTags) ifd.Long(0x8825, {0});
   if (!o.dngTags) return;
   ifd.Byte(0xC612, {1, 4, 0, 0});  // DNGVersion
   ifd.Byte(0xC613, {1, 1, 0, 0});  // DNGBackwardVersion
@@ -139,8 +138,8 @@ Bytes BuildDng(const DngOptions& o) {
     if (o.withShotTags) AppendShotTags(out, o.shot);
     return out;
   }
-  const Bytes preview = GradientJpeg(o.previewWidth, o.previewHeight,
-                                     {o.orientation, o.make, o.model});
+  const Bytes preview = o.previewExif ? GradientJpeg(o.previewWidth, o.previewHeight, {o.orientation, o.make, o.model})
+                                      : GradientJpeg(o.previewWidth, o.previewHeight);
   TiffIfd ifd0, raw;
   CameraTags(ifd0, o);
   PreviewTags(ifd0, o, 0, preview.size(), 0);

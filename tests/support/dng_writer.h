@@ -38,6 +38,8 @@ struct DngOptions {
   // (empty: one strip of all its bytes).
   std::vector<uint32_t> previewStripLengths;
   int orientation = 0;   // 0: no Orientation tag; else written to IFD0 and the preview's Exif
+  bool previewExif = true;  // false: the preview JPEG has no Exif segment of its own
+  Bytes iccProfile;         // non-empty: IFD0's InterColorProfile
   // Channel levels as fractions of the white level; a left-to-right ramp scales them
   // from half to full unless ramp is off (a flat scene).
   double red = 0.8, green = 0.6, blue = 0.4;

@@ -83,11 +83,11 @@ look::Rgb8Picture PictureOf(EmbeddedPreview& preview, unsigned atLeast, std::str
 }  // namespace
 
 look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, unsigned atLeast) {
-  EmbeddedPreview preview = FindEmbeddedPreview(path, true);
+  EmbeddedPreview preview = FindEmbeddedPreview(path, PreviewBytes::kStored);
   return PictureOf(preview, atLeast, note);
 }
 
-EarlyLookPreview::EarlyLookPreview(const std::string& path) : found_(FindEmbeddedPreview(path, true)) {
+EarlyLookPreview::EarlyLookPreview(const std::string& path) : found_(FindEmbeddedPreview(path, PreviewBytes::kStored)) {
   // A decoder with one thread keeps to it: the preview is then decoded when taken.
   if (found_.found && PixelThreadBudget() > 1)
     thread_ = std::thread([this] { picture_ = PictureOf(found_, look::kFitSide, note_); });

@@ -105,7 +105,7 @@ TEST(FindEmbeddedPreview, SizeKindAndTheRawsOrientation) {
   options.previewWidth = 200, options.previewHeight = 150;
   options.orientation = 8;
   ASSERT_TRUE(test::WriteDng(dir / "a.dng", options));
-  const EmbeddedPreview preview = FindEmbeddedPreview(dir / "a.dng", true);
+  const EmbeddedPreview preview = FindEmbeddedPreview(dir / "a.dng", PreviewBytes::kStored);
   EXPECT_TRUE(preview.found);
   EXPECT_TRUE(preview.jpeg);
   EXPECT_EQ(preview.width, 200u);
@@ -160,7 +160,7 @@ TEST(FindEmbeddedPreview, DamagedBitmapsAreReadNoFurtherThanTheirBuffers) {
     options.previewCompression = c.compression;  // the JPEG's bytes standing in for the samples
     options.previewStripLengths = c.strips;
     ASSERT_TRUE(test::WriteDng(dir / c.name, options));
-    const EmbeddedPreview preview = FindEmbeddedPreview(dir / c.name, true);
+    const EmbeddedPreview preview = FindEmbeddedPreview(dir / c.name, PreviewBytes::kStored);
     EXPECT_EQ(preview.rawLongerSide, 64u);
     EXPECT_EQ(preview.found, c.found);
     if (c.found) EXPECT_EQ(preview.bytes.size(), 3u * 16 * 16);
