@@ -460,15 +460,7 @@ void CameraLook::MapRow8(const uint16_t* in, unsigned y, uint8_t* out, int redAt
   });
 }
 
-void CameraLook::MapRow16(const uint16_t* in, unsigned y, uint16_t* out) const {
-  // Reading pixel x happens before writing it, so in place is safe.
-  MapRowTo(in, y, [&](unsigned x, Lanes v) {
-    const IntLanes q = __builtin_convertvector(v * 65535 + 0.5f, IntLanes);
-    out[x * 3] = static_cast<uint16_t>(q[0]);
-    out[x * 3 + 1] = static_cast<uint16_t>(q[1]);
-    out[x * 3 + 2] = static_cast<uint16_t>(q[2]);
-  });
-}
+void CameraLook::MapRow16(const uint16_t* in, unsigned y, uint16_t* out) const { MapRowTo(in, y, Rgb16Words{out}); }
 
 LookFit FitCameraLook(const LinearRows& decode, float white, const Rgb8Picture& preview,
                       const std::function<float(float)>& neutral, const FitOptions& options) {

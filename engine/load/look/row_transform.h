@@ -83,6 +83,45 @@ struct BgrBytes {
 };
 #endif
 
+// Red, green, blue 16-bit words, interleaved; `out` may be the row read, whose pixels of a
+// run are all read before the first of them is written.
+struct Rgb16Words {
+  uint16_t* out;
+
+  void operator()(unsigned x, Lanes v) const {
+    const IntLanes q = __builtin_convertvector(v * 65535 + 0.5f, IntLanes);
+    out[x * 3] = static_cast<uint16_t>(q[0]);
+    out[x * 3 + 1] = static_cast<uint16_t>(q[1]);
+    out[x * 3 + 2] = static_cast<uint16_t>(q[2]);
+  }
+
+#if defined(__x86_64__)
+  // Pixels x to x + 7, a channel a register: 48 bytes, written exactly.
+  [[gnu::target("avx2"), gnu::always_inline]] void Eight(unsigned x, __m256 red, __m256 green, __m256 blue) const {
+    const __m256 scale = _mm256_set1_ps(65535), half = _mm256_set1_ps(0.5f);
+    const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(red, scale), half));
+    const __m256i g = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(green, scale), half));
+    const __m256i b = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(blue, scale), half));
+    // Each half: red 0..3 and green 0..3 in one register, blue 0..3 in the other.
+    const __m256i rg = _mm256_packus_epi32(r, g), bz = _mm256_packus_epi32(b, _mm256_setzero_si256());
+    // Words r0 g0 b0 r1 g1 b1 r2 g2, then b2 r3 g3 b3, each from the one or the other.
+    const __m128i firstRg = _mm_setr_epi8(0, 1, 8, 9, -1, -1, 2, 3, 10, 11, -1, -1, 4, 5, 12, 13);
+    const __m128i firstB = _mm_setr_epi8(-1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3, -1, -1, -1, -1);
+    const __m128i lastRg = _mm_setr_epi8(-1, -1, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i lastB = _mm_setr_epi8(4, 5, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    uint16_t* px = out + static_cast<size_t>(x) * 3;
+    for (int half4 = 0; half4 < 2; ++half4, px += 12) {
+      const __m128i rgHalf = half4 ? _mm256_extracti128_si256(rg, 1) : _mm256_castsi256_si128(rg);
+      const __m128i bHalf = half4 ? _mm256_extracti128_si256(bz, 1) : _mm256_castsi256_si128(bz);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
+                       _mm_or_si128(_mm_shuffle_epi8(rgHalf, firstRg), _mm_shuffle_epi8(bHalf, firstB)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(px + 8),
+                       _mm_or_si128(_mm_shuffle_epi8(rgHalf, lastRg), _mm_shuffle_epi8(bHalf, lastB)));
+    }
+  }
+#endif
+};
+
 // Whether the pass may take eight lanes: the processor has them, and no test asked for four.
 bool WideRowLanes();
 void AllowWideRowLanes(bool allowed);
