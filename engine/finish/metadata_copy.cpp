@@ -9,6 +9,7 @@
 
 #include "engine/exiv2.h"
 #include "engine/finish/metadata_truth.h"
+#include "engine/load/row_bands.h"
 #include "engine/whole_file.h"
 
 namespace rv {
@@ -136,11 +137,11 @@ PreparedMetadata PrepareMetadata(const std::string& inputPath, const std::string
 std::shared_future<PreparedMetadata> PrepareMetadataSoon(const std::string& inputPath, std::string decoderExif,
                                                          unsigned width, unsigned height) {
   try {
-    return std::async(std::launch::async, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
+    if (SideWorkGetsAThread())
+      return std::async(std::launch::async, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
   } catch (const std::system_error&) {  // no thread to be had: prepare when asked
-    return std::async(std::launch::deferred, PrepareMetadata, inputPath, std::move(decoderExif), width, height)
-        .share();
   }
+  return std::async(std::launch::deferred, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
 }
 
 // The Exif block FreeImage's JPEG writer stores for image: "Exif\0\0" and a TIFF structure.

@@ -17,6 +17,7 @@
 #include "engine/load/file_info.h"
 #include "engine/finish/output.h"
 #include "engine/load/preview.h"
+#include "engine/load/row_bands.h"
 #include "engine/finish/save.h"
 #include "formats/keywords.h"
 #include "naming/filename_mask.h"
@@ -137,10 +138,10 @@ std::optional<UprightJpeg> MakeUpright(const std::vector<uint8_t>& stored, const
     // The check reads all the scan data and the Exif edit none of it: they run side by side.
     std::shared_future<bool> checked;
     try {
-      checked = std::async(std::launch::async, clean).share();
+      if (SideWorkGetsAThread()) checked = std::async(std::launch::async, clean).share();
     } catch (const std::system_error&) {  // no thread to be had
-      checked = std::async(std::launch::deferred, clean).share();
     }
+    if (!checked.valid()) checked = std::async(std::launch::deferred, clean).share();
     const bool edited = SetOrientation(out.bytes, 1);
     if (pending && edited) {
       *pending = checked;

@@ -23,6 +23,8 @@ unsigned PixelThreadBudget() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+bool SideWorkGetsAThread() { return PixelThreadBudget() > 1; }
+
 void ForEachRowBand(unsigned rows, unsigned threads, const std::function<void(unsigned, unsigned)>& band) {
   const unsigned bands = std::max(1u, std::min(threads, rows / kMinRowsPerBand));
   if (bands == 1) {

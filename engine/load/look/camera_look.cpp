@@ -89,7 +89,7 @@ look::Rgb8Picture ReadLookPreview(const std::string& path, std::string& note, un
 
 EarlyLookPreview::EarlyLookPreview(const std::string& path) : found_(FindEmbeddedPreview(path, PreviewBytes::kStored)) {
   // A decoder with one thread keeps to it: the preview is then decoded when taken.
-  if (found_.found && PixelThreadBudget() > 1)
+  if (found_.found && SideWorkGetsAThread())
     thread_ = std::thread([this] { picture_ = PictureOf(found_, look::kFitSide, note_); });
 }
 
