@@ -5,12 +5,16 @@
 #
 #   bash bench/batch.sh [BUILD_DIR] [ROUNDS] [RAW_FILE]
 #
+# The rows of runs of tens of milliseconds (previews, copied previews) take SHORT_ROUNDS rounds,
+# by default eight times ROUNDS: their round ratios spread far more than a full decode's.
+#
 # BIG=240 also times a --preview-copy batch of that many copies against xargs dcraw -e.
 # Needs: dcraw, libjpeg-turbo-progs (cjpeg, djpeg), time, util-linux (taskset); darktable-cli and
 # rawtherapee-cli are used when installed.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 rounds="${2:-5}"
+short_rounds="${SHORT_ROUNDS:-$((rounds * 8))}"
 raw="${3:-/usr/share/doc/rawtran/IMG_5952.CR2}"
 velinx="$build/velinxcmd"
 cores="$(nproc)"
@@ -61,11 +65,11 @@ peak_once() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
 
-# pair LABEL OURS PEER [PIN]: rounds of ours then the peer, the ratios taken round by round.
+# pair LABEL OURS PEER [PIN] [ROUNDS]: rounds of ours then the peer, the ratios taken round by round.
 pair() {
-  local label="$1" ours="$2" peer="$3" pin="${4:-}"
+  local label="$1" ours="$2" peer="$3" pin="${4:-}" n="${5:-$rounds}"
   local wall_ratios=() cpu_ratios=() ours_wall=() peer_wall=() ours_cpu=() peer_cpu=()
-  for ((r = 0; r < rounds; r++)); do
+  for ((r = 0; r < n; r++)); do
     read -r aw ac < <(time_once "$ours" "$pin")
     read -r bw bc < <(time_once "$peer" "$pin")
     ours_wall+=("$aw"); peer_wall+=("$bw"); ours_cpu+=("$ac"); peer_cpu+=("$bc")
@@ -92,14 +96,14 @@ dcraw_full2="$(each "$work/card" 2 "dcraw -c -w \"\$1\" | cjpeg -quality 95 -sam
 dcraw_preview="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" | djpeg | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
 dcraw_extract="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" > \"$work/out/\$(basename \"\$1\").jpg\"")"
 
-echo "15 x $(basename "$raw") on $cores cores, $rounds alternating rounds per row (medians; ranges of the round ratios)"
+echo "15 x $(basename "$raw") on $cores cores, $rounds alternating rounds per row, $short_rounds for the previews (medians; ranges of the round ratios)"
 printf '%-44s %8s %8s %7s %-11s %8s %8s %7s %-11s %6s %6s %6s\n' "" ours_s peer_s wall range ours_cpu peer_cpu cpu range ourMiB peerMiB mem
 pair "full decode batch / xargs dcraw -w|cjpeg" "$v -i '$work/card' $full" "$dcraw_full"
 pair "same on 2 cores (taskset -c 0,1)" "$v -i '$work/card' $full" "$dcraw_full2" 0,1
-pair "preview batch / xargs dcraw -e|djpeg|cjpeg" "$v -i '$work/card'" "$dcraw_preview"
-pair "--preview-copy batch / xargs dcraw -e" "$v -i '$work/card' --preview-copy" "$dcraw_extract"
+pair "preview batch / xargs dcraw -e|djpeg|cjpeg" "$v -i '$work/card'" "$dcraw_preview" "" "$short_rounds"
+pair "--preview-copy batch / xargs dcraw -e" "$v -i '$work/card' --preview-copy" "$dcraw_extract" "" "$short_rounds"
 pair "one --preview-copy / dcraw -e" "$v -i '$work/card/IMG_01.$ext' --preview-copy" \
-  "dcraw -e -c '$work/card/IMG_01.$ext' > '$work/out/one.jpg'"
+  "dcraw -e -c '$work/card/IMG_01.$ext' > '$work/out/one.jpg'" "" "$short_rounds"
 pair "shell loop of single runs / batch" "for f in '$work'/card/*; do $v -i \"\$f\" $full; done" "$v -i '$work/card' $full"
 pair "xargs -P$cores velinxcmd / batch" "ls '$work'/card/* | xargs -P$cores -I{} $v -i {} $full" "$v -i '$work/card' $full"
 if [ -n "${BIG:-}" ]; then
