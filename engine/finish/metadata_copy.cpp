@@ -136,10 +136,12 @@ PreparedMetadata PrepareMetadata(const std::string& inputPath, const std::string
 
 std::shared_future<PreparedMetadata> PrepareMetadataSoon(const std::string& inputPath, std::string decoderExif,
                                                          unsigned width, unsigned height) {
-  try {
-    if (SideWorkGetsAThread())
-      return std::async(std::launch::async, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
-  } catch (const std::system_error&) {  // no thread to be had: prepare when asked
+  if (SideWorkGetsAThread()) {
+    // A copy: the arguments are moved into the task before its thread is asked for.
+    try {
+      return std::async(std::launch::async, PrepareMetadata, inputPath, decoderExif, width, height).share();
+    } catch (const std::system_error&) {  // no thread to be had: prepare when asked
+    }
   }
   return std::async(std::launch::deferred, PrepareMetadata, inputPath, std::move(decoderExif), width, height).share();
 }
