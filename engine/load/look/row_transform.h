@@ -1,8 +1,9 @@
 #pragma once
-// The last step of the camera look's row pass: each pixel's affine transform, blended from the
-// four corners of its grid cell, applied to its curve values. Four float lanes a pixel; where
-// the processor has eight, two pixels at a time with the same operations in the same order,
-// so that both ways give the same bits.
+// The last step of the camera look's row pass, and its stores: each pixel's affine transform,
+// blended from the four corners of its grid cell, applied to its curve values. Four float
+// lanes a pixel; where the processor has eight, eight pixels that share a cell at once (a pixel
+// a lane) and the others two at a time, each value with the same operations in the same order,
+// so that every way gives the same bits.
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
