@@ -33,23 +33,35 @@ Image DecodeRawHeard(const std::string& path, int flags, const ThumbnailHazard* 
     return {};
   }
   Image image = DecodeRawFromFile(path, flags, hazard);
+  if (flags & RAW_PREVIEW) return PreviewAsHeard(std::move(image));
   if (!listener) return image;
-  HeardLines heard = listener->Take();
-  const bool fromRawData = !(flags & RAW_PREVIEW);
-  if (!fromRawData && image && HeardCorruptJpeg(heard.freeImage)) return {};
-  // Standard error carries LibRaw's own reports on the RAW data, FreeImage's callback the preview's.
+  const HeardLines heard = listener->Take();
+  // Standard error carries LibRaw's own reports on the RAW data.
   if (const auto damage = DamageReason(heard.stderrLines)) {
     listener->NoteDamage(*damage);
     return {};
   }
   // Some cut-short files decode without a word, mostly black: their layout gives them away.
-  if (image && fromRawData && TiffPointsPastEnd(path)) {
+  if (image && TiffPointsPastEnd(path)) {
     listener->NoteDamage(kCutShort);
     return {};
   }
   // A stub where the RAW data should be decodes to black without a word.
-  if (image && fromRawData && IsEmptyRawPicture(image.get(), path)) {
+  if (image && IsEmptyRawPicture(image.get(), path)) {
     listener->NoteDamage(kEmptyRawData);
+    return {};
+  }
+  return image;
+}
+
+Image PreviewAsHeard(Image image) {
+  DecoderListener* listener = DecoderListener::Active();
+  if (!listener) return image;
+  const HeardLines heard = listener->Take();
+  // FreeImage's callback carries the JPEG decoder's reports, standard error LibRaw's.
+  if (image && HeardCorruptJpeg(heard.freeImage)) return {};
+  if (const auto damage = DamageReason(heard.stderrLines)) {
+    listener->NoteDamage(*damage);
     return {};
   }
   return image;

@@ -17,6 +17,10 @@ namespace rv {
 // caller has it already, else it is read from the file first.
 Image DecodeRawHeard(const std::string& path, int flags, const ThumbnailHazard* hazard = nullptr);
 
+// A RAW file's preview just decoded into image, judged by what the active listener heard
+// meanwhile: broken JPEG data give no image, and a damage report gives none and its reason.
+Image PreviewAsHeard(Image image);
+
 // LoadInputImage under a listener. Converted (with the image) or the reason: the file
 // cannot be read, it is damaged or cut short, or no decoder made a picture of it. loaded
 // receives what the load took, for the debug report.

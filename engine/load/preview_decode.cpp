@@ -3,7 +3,6 @@
 #include <FreeImage.h>
 
 #include "engine/load/decoder_messages.h"
-#include "engine/load/failure_reason.h"
 #include "engine/load/heard_load.h"
 
 namespace rv {
@@ -25,14 +24,7 @@ Image DecodePreviewHeard(const std::string& path, const EmbeddedPreview& preview
   if (!preview.profile.empty())
     FreeImage_CreateICCProfile(image.get(), const_cast<uint8_t*>(preview.profile.data()),
                                static_cast<long>(preview.profile.size()));
-  if (!listener) return image;
-  const HeardLines heard = listener->Take();
-  if (HeardCorruptJpeg(heard.freeImage)) return {};
-  if (const auto damage = DamageReason(heard.stderrLines)) {
-    listener->NoteDamage(*damage);
-    return {};
-  }
-  return image;
+  return PreviewAsHeard(std::move(image));
 }
 
 }  // namespace rv

@@ -36,6 +36,23 @@ struct TransformRun {
   const int* iz;
 };
 
+#if defined(__x86_64__)
+using WideLanes = float __attribute__((vector_size(32)));
+
+#define RV_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+// Each lane clamped to 0..1, as Unit does.
+RV_WIDE WideLanes UnitWide(WideLanes v) {
+  v = v > 0 ? v : WideLanes{};
+  return v < 1 ? v : WideLanes{} + 1;
+}
+
+// Each lane's level of 0..top, rounded as the stores of a pixel's lanes round it.
+RV_WIDE __m256i Levels(__m256 v, float top) {
+  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(top)), _mm256_set1_ps(0.5f)));
+}
+#endif
+
 #if defined(__SSE2__)
 // Blue, green, red bytes, as 24-bit bitmaps keep them here, of a row whose last pixel is at
 // `last`: one 4-byte store a pixel, whose fourth byte the next pixel overwrites. The row's
@@ -65,10 +82,7 @@ struct BgrBytes {
   // last four overwritten by the second, the second's by the next two pixels where the row
   // has them.
   [[gnu::target("avx2"), gnu::always_inline]] void Eight(unsigned x, __m256 red, __m256 green, __m256 blue) const {
-    const __m256 scale = _mm256_set1_ps(255), half = _mm256_set1_ps(0.5f);
-    const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(red, scale), half));
-    const __m256i g = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(green, scale), half));
-    const __m256i b = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(blue, scale), half));
+    const __m256i r = Levels(red, 255), g = Levels(green, 255), b = Levels(blue, 255);
     // Each half: blue 0..3, green 0..3, red 0..3, zeros; then interleaved.
     const __m256i planes = _mm256_packus_epi16(_mm256_packs_epi32(b, g), _mm256_packs_epi32(r, _mm256_setzero_si256()));
     const __m256i order = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,  //
@@ -99,10 +113,7 @@ struct Rgb16Words {
 #if defined(__x86_64__)
   // Pixels x to x + 7, a channel a register: 48 bytes, written exactly.
   [[gnu::target("avx2"), gnu::always_inline]] void Eight(unsigned x, __m256 red, __m256 green, __m256 blue) const {
-    const __m256 scale = _mm256_set1_ps(65535), half = _mm256_set1_ps(0.5f);
-    const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(red, scale), half));
-    const __m256i g = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(green, scale), half));
-    const __m256i b = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(blue, scale), half));
+    const __m256i r = Levels(red, 65535), g = Levels(green, 65535), b = Levels(blue, 65535);
     // Each half: red 0..3 and green 0..3 in one register, blue 0..3 in the other.
     const __m256i rg = _mm256_packus_epi32(r, g), bz = _mm256_packus_epi32(b, _mm256_setzero_si256());
     // Words r0 g0 b0 r1 g1 b1 r2 g2, then b2 r3 g3 b3, each from the one or the other.
@@ -145,10 +156,6 @@ inline void TransformRunNarrow(const TransformRun& r, Out& store) {
 }
 
 #if defined(__x86_64__)
-using WideLanes = float __attribute__((vector_size(32)));
-
-#define RV_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
-
 RV_WIDE WideLanes Pair(float low, float high) {
   return reinterpret_cast<WideLanes>(_mm256_set_m128(_mm_set1_ps(high), _mm_set1_ps(low)));
 }
@@ -171,10 +178,7 @@ RV_WIDE void TransformPair(const TransformRun& r, unsigned i, const Lanes* a, co
   const WideLanes tq = Corner<kShared>(a, b, 4) * v0 + Corner<kShared>(a, b, 5) * v1 + Corner<kShared>(a, b, 6) * v2 + Corner<kShared>(a, b, 7);
   const WideLanes tr = Corner<kShared>(a, b, 8) * v0 + Corner<kShared>(a, b, 9) * v1 + Corner<kShared>(a, b, 10) * v2 + Corner<kShared>(a, b, 11);
   const WideLanes ts = Corner<kShared>(a, b, 12) * v0 + Corner<kShared>(a, b, 13) * v1 + Corner<kShared>(a, b, 14) * v2 + Corner<kShared>(a, b, 15);
-  WideLanes v = tp + fx * tq + fz * (tr + fx * ts);
-  v = v > 0 ? v : WideLanes{};
-  v = v < 1 ? v : WideLanes{} + 1;
-  const __m256 both = reinterpret_cast<__m256>(v);
+  const __m256 both = reinterpret_cast<__m256>(UnitWide(tp + fx * tq + fz * (tr + fx * ts)));
   store(r.x0 + i, reinterpret_cast<Lanes>(_mm256_castps256_ps128(both)));
   store(r.x0 + i + 1, reinterpret_cast<Lanes>(_mm256_extractf128_ps(both, 1)));
 }
@@ -191,9 +195,7 @@ RV_WIDE WideLanes ChannelOfEight(const Lanes* q, int ch, WideLanes v0, WideLanes
   const WideLanes tq = Coefficient(q, 4, ch) * v0 + Coefficient(q, 5, ch) * v1 + Coefficient(q, 6, ch) * v2 + Coefficient(q, 7, ch);
   const WideLanes tr = Coefficient(q, 8, ch) * v0 + Coefficient(q, 9, ch) * v1 + Coefficient(q, 10, ch) * v2 + Coefficient(q, 11, ch);
   const WideLanes ts = Coefficient(q, 12, ch) * v0 + Coefficient(q, 13, ch) * v1 + Coefficient(q, 14, ch) * v2 + Coefficient(q, 15, ch);
-  WideLanes v = tp + fx * tq + fz * (tr + fx * ts);
-  v = v > 0 ? v : WideLanes{};
-  return v < 1 ? v : WideLanes{} + 1;
+  return UnitWide(tp + fx * tq + fz * (tr + fx * ts));
 }
 
 // Pixels i to i + 7 of the run, which share the cell q: the lanes hold pixels instead of
