@@ -9,6 +9,8 @@
 # by default eight times ROUNDS: their round ratios spread far more than a full decode's.
 #
 # BIG=240 also times a --preview-copy batch of that many copies against xargs dcraw -e.
+# The floor rows load each file with FreeImage's RAW decoder alone (bench_freeimage_only, built
+# here): no batch of ours can take less time or memory than that.
 # Needs: dcraw, libjpeg-turbo-progs (cjpeg, djpeg), time, util-linux (taskset); darktable-cli and
 # rawtherapee-cli are used when installed.
 set -euo pipefail
@@ -94,12 +96,18 @@ each() {  # each FOLDER PARALLEL COMMAND-WITH-$1: xargs over the folder's files
 dcraw_full="$(each "$work/card" "$cores" "dcraw -c -w \"\$1\" | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
 dcraw_full2="$(each "$work/card" 2 "dcraw -c -w \"\$1\" | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
 dcraw_preview="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" | djpeg | cjpeg -quality 95 -sample 1x1 > \"$work/out/\$(basename \"\$1\").jpg\"")"
+# The decoder's floor: FreeImage's RAW load and nothing more, against dcraw's decode written nowhere.
+cmake --build "$build" --target bench_freeimage_only >/dev/null
+floor_load="$(each "$work/card" "$cores" "OMP_NUM_THREADS=1 \"$build/bench/bench_freeimage_only\" \"\$1\"")"
+dcraw_decode="$(each "$work/card" "$cores" "dcraw -c -w \"\$1\" > /dev/null")"
 dcraw_extract="$(each "$work/card" "$cores" "dcraw -e -c \"\$1\" > \"$work/out/\$(basename \"\$1\").jpg\"")"
 
 echo "15 x $(basename "$raw") on $cores cores, $rounds alternating rounds per row, $short_rounds for the previews (medians; ranges of the round ratios)"
 printf '%-44s %8s %8s %7s %-11s %8s %8s %7s %-11s %6s %6s %6s\n' "" ours_s peer_s wall range ours_cpu peer_cpu cpu range ourMiB peerMiB mem
 pair "full decode batch / xargs dcraw -w|cjpeg" "$v -i '$work/card' $full" "$dcraw_full"
 pair "same on 2 cores (taskset -c 0,1)" "$v -i '$work/card' $full" "$dcraw_full2" 0,1
+pair "floor: FreeImage RAW load / dcraw -w only" "$floor_load" "$dcraw_decode"
+pair "full decode batch / the floor" "$v -i '$work/card' $full" "$floor_load"
 pair "preview batch / xargs dcraw -e|djpeg|cjpeg" "$v -i '$work/card'" "$dcraw_preview" "" "$short_rounds"
 pair "--preview-copy batch / xargs dcraw -e" "$v -i '$work/card' --preview-copy" "$dcraw_extract" "" "$short_rounds"
 pair "one --preview-copy / dcraw -e" "$v -i '$work/card/IMG_01.$ext' --preview-copy" \
@@ -120,3 +128,4 @@ fi
 echo
 echo "targets: full decode batch wall and cpu <= 1.00, also on 2 cores, memory <= 1.0; preview batch <= 1.20;"
 echo "         --preview-copy batch of 15 <= 2; one --preview-copy <= 3"
+echo "floor: what FreeImage's RAW decoder alone costs, each file loaded and dropped, against dcraw's decode alone"

@@ -23,6 +23,7 @@ if [ ${#files[@]} -eq 0 ]; then
   files+=("$big")
 fi
 velinx="$build/velinxcmd"
+cmake --build "$build" --target bench_freeimage_only >/dev/null
 mkdir -p "$work/out" "$work/magick"
 
 # ImageMagick 6 hands RAW to a missing helper; point its decoder at dcraw instead.
@@ -177,6 +178,8 @@ for f in "${files[@]}"; do
     "dcraw -c -w '$f' | cjpeg -quality 95 -sample 1x1 > '$work/p1.jpg'"
   pair_ratios "full decode / dcraw_emu -w | cjpeg" "'$velinx' -q -i '$f' -o '$work/out' --raw-load-as=24" \
     "dcraw_emu -w -Z - '$f' | cjpeg -quality 95 -sample 1x1 > '$work/p2.jpg'"
+  pair_ratios "floor: FreeImage RAW load / dcraw -w only" "OMP_NUM_THREADS=1 '$build/bench/bench_freeimage_only' '$f'" \
+    "dcraw -c -w '$f' > /dev/null"
   pair_ratios "preview / dcraw -e | djpeg | cjpeg" "'$velinx' -q -i '$f' -o '$work/out'" \
     "dcraw -e -c '$f' | djpeg | cjpeg -quality 95 -sample 1x1 > '$work/p3.jpg'"
   pair_ratios "--preview-copy / dcraw -e (target <= 3)" "'$velinx' -q -i '$f' -o '$work/out' --preview-copy" \

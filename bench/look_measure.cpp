@@ -3,9 +3,10 @@
 // resized to the preview's size; the preview's picture area placed on the rendering; both
 // again at 256 pixels on the long side; whole frames once more with the rendering cut to the
 // crop the preview shows, which leaves out what the two crops' difference costs; placed
-// again with both blurred by a 3 x 3 box, which leaves out what fine detail costs), the
-// high-pass detail correlation of the camera rendering with the neutral one, and the fit's
-// and the full rendering's time.
+// again with both blurred by a 3 x 3 box, which leaves out what fine detail costs; placed
+// with the rendering's 3 x 3 means swapped for the preview's, which leaves only what the
+// rendering's fine detail costs), the high-pass detail correlation of the camera rendering
+// with the neutral one, and the fit's and the full rendering's time.
 //
 //   bench_look_measure [--global] FILE...     --global: curves and matrix only, no grid
 #include <algorithm>
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
   FreeImage_Initialise();
   look::FitOptions options;
   std::string dump;  // a folder for the preview and both renderings as PNG
-  std::printf("%-28s %-8s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "file", "look", "frame", "placed", "frame256",
-              "placed256", "cropfr", "blurred", "detail", "fit_s", "apply_s");
+  std::printf("%-28s %-8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "file", "look", "frame", "placed", "frame256",
+              "placed256", "cropfr", "blurred", "owncol", "detail", "fit_s", "apply_s");
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--global") == 0) {
       options.local = false;
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
     }
     const auto print = [&](const char* look, FIBITMAP* image, double detail, double fit, double apply) {
       const test::LookDistances d = test::MeasureLook(image, preview);
-      std::printf("%-28s %-8s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.3f %7.3f %7.3f\n", name, look, d.frame, d.placed,
-                  d.frame256, d.placed256, d.cropFrame, d.placedBlurred, detail, fit, apply);
+      std::printf("%-28s %-8s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.3f %7.3f %7.3f\n", name, look, d.frame,
+                  d.placed, d.frame256, d.placed256, d.cropFrame, d.placedBlurred, d.placedOwnColours, detail, fit, apply);
     };
     print("neutral", neutral.get(), 1, 0, 0);
     // As the conversion does: the preview decoded small, then the fit.

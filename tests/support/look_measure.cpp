@@ -49,12 +49,13 @@ Image Scaled(FIBITMAP* image, unsigned longSide) {
 }
 
 struct Placed {
-  double plain = -1, blurred = -1;
+  double plain = -1, blurred = -1, ownColours = -1;
 };
 
 // Mean distance of the reduced preview to the rendering averaged over each of its pixels'
 // footprints (2 x 2 points), under the placement; and of both after a 3 x 3 box mean over
-// the pixels that lie on the rendering.
+// the pixels that lie on the rendering; and with the rendering's 3 x 3 means swapped for the
+// preview's.
 Placed PlacedDistance(const look::FloatPicture& preview, const look::FloatPicture& rendering, unsigned factor,
                       const look::Placement& p) {
   const unsigned w = preview.width, h = preview.height;
@@ -86,18 +87,22 @@ Placed PlacedDistance(const look::FloatPicture& preview, const look::FloatPictur
     for (int c = 0; c < 3; ++c) sum[c] /= static_cast<float>(n);
     return sum;
   };
-  double plain = 0, blurred = 0;
+  double plain = 0, blurred = 0, ownColours = 0;
   size_t count = 0;
   for (unsigned v = 0; v < h; ++v)
     for (unsigned u = 0; u < w; ++u) {
       const size_t i = static_cast<size_t>(v) * w + u;
       if (!inside[i]) continue;
+      const Rgb a = boxed(ours, u, v), b = boxed(theirs, u, v);
+      Rgb swapped;
+      for (int c = 0; c < 3; ++c) swapped[c] = std::clamp(ours[i][c] - a[c] + b[c], 0.0f, 1.0f);
       plain += look::DeltaE76(ours[i], theirs[i]);
-      blurred += look::DeltaE76(boxed(ours, u, v), boxed(theirs, u, v));
+      blurred += look::DeltaE76(a, b);
+      ownColours += look::DeltaE76(swapped, theirs[i]);
       ++count;
     }
   if (!count) return {};
-  return {plain / count, blurred / count};
+  return {plain / count, blurred / count, ownColours / count};
 }
 
 std::vector<float> Lightness(FIBITMAP* image, unsigned x0, unsigned y0, unsigned w, unsigned h) {
@@ -182,7 +187,7 @@ LookDistances MeasureLook(FIBITMAP* rendering, const look::Rgb8Picture& preview)
     const look::FloatPicture reduced = reducedFor(target, f);
     const Placed placed = PlacedDistance(target, reduced, f, p);
     (full ? d.placed : d.placed256) = placed.plain;
-    if (full) d.placedBlurred = placed.blurred;
+    if (full) d.placedBlurred = placed.blurred, d.placedOwnColours = placed.ownColours;
   }
   return d;
 }

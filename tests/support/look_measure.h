@@ -18,6 +18,9 @@ struct LookDistances {
                          // (from the placement): frame less this is what the two crops' difference costs
   double placedBlurred = -1;  // placed, both after a 3 x 3 box mean at the preview's size: placed less
                               // this is what fine detail (sharpening, resampling, noise) costs, not colour
+  double placedOwnColours = -1;  // placed, the rendering's 3 x 3 means replaced by the preview's own: what
+                                 // the rendering's fine detail costs when every colour at that scale and
+                                 // above is the camera's
 };
 
 // A 24-bit FreeImage copy of a picture.
